@@ -1,0 +1,13 @@
+#include "error.h"
+
+#include <utility>
+
+namespace page {
+
+Error::Error(QString message)
+    : m_message(std::move(message))
+    , m_utf8(m_message.toUtf8())
+{
+}
+
+} // namespace page

@@ -1,0 +1,72 @@
+#pragma once
+
+// The page core: the text model every multi-line box follows, the markup of
+// elements and paragraphs, and the page file. Pure functions on QString; a
+// Text is UTF-16 whose line break is CR LF.
+
+#include "error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace page {
+
+// ---- Texts ----------------------------------------------------------------
+
+inline constexpr QStringView LineBreak = u"\r\n";
+
+// The initial lines of the head and of the tail.
+extern const QStringList HeadTemplate;
+extern const QStringList TailTemplate;
+
+// True when a line appended to `text` starts right at its end: the text is
+// empty or ends with a line break. A lone CR or a lone LF at the end counts as
+// a line break too: a box shows either one as a break (and reads it back as
+// CR LF), so appending agrees with what the user sees.
+bool AtLineStart(QStringView text);
+
+// The characters AddLine appends to a text, given whether that text is
+// AtLineStart. Lets a box append without reading its whole text.
+QString LineAddition(bool atLineStart, const QString &line);
+
+// `line` appended to `text` as its new last line, the way a text box appends
+// to its line list: after a line break it is followed by CR LF; otherwise it
+// is preceded by CR LF and followed by nothing (an empty line gets one more
+// CR LF). Nothing already in `text` changes, and `line` goes in untouched.
+QString AddLine(const QString &text, const QString &line);
+
+// A text filled from a list of lines through AddLine, starting empty.
+QString TextFromLines(const QStringList &lines);
+
+// head, body and tail joined, nothing inserted or removed.
+QString AssemblePage(const QString &head, const QString &body, const QString &tail);
+
+// ---- Markup ---------------------------------------------------------------
+
+// The element kinds, as the positions of the kind list; -1 is no selection.
+// Kind 0 or less is a quotation, kind n above 0 a heading of level n.
+QString ElementMarkup(int kind, const QString &text);
+
+// The paragraph wrapped in <b> when bold, then in <i> when italic.
+QString EmphasizeParagraph(const QString &paragraph, bool bold, bool italic);
+
+// What a paragraph adds to the body: appended directly, with no line break
+// before or after it.
+QString ParagraphAddition(const QString &paragraph, int size);
+
+// `body` with the paragraph markup appended.
+QString ParagraphMarkup(const QString &body, const QString &paragraph, int size);
+
+// ---- Page file ------------------------------------------------------------
+
+// The name chosen by the user with ".html" appended, always.
+QString PageFileName(const QString &chosen);
+
+// Writes EF BB BF and the page text as UTF-8, exactly as held, replacing any
+// existing file. The file is replaced only once every byte is on disk, so a
+// failed save leaves the earlier file as it was and no temporary file behind.
+// Throws Error: "Cannot create file \"<absolute path>\". <system's reason>"
+// when the file cannot be created, "Stream write error" when writing fails.
+void WritePage(const QString &fileName, const QString &pageText);
+
+} // namespace page

@@ -1,0 +1,96 @@
+#include "page.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <cerrno>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace page {
+
+namespace {
+
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Encoding in slices keeps a tens-of-megabytes page from being copied whole
+// into a second, UTF-8 buffer before it reaches the disk.
+constexpr qsizetype SliceLength = 1 << 20;
+
+QString withoutTrailingStops(QString reason)
+{
+    while (!reason.isEmpty() && QStringView(u" \r\n.").contains(reason.back()))
+        reason.chop(1);
+    return reason;
+}
+
+// QSaveFile words two refusals in its own terms; the user is owed the
+// system's description, as for every other failure to create the file.
+QString systemReason(const QSaveFile &file)
+{
+    const QFileInfo target(file.fileName());
+    if (target.isDir())
+        return qt_error_string(EISDIR);
+    if (target.exists() && !target.isWritable())
+        return qt_error_string(EACCES);
+    return file.errorString();
+}
+
+Error cannotCreate(const QSaveFile &file)
+{
+    const QString path = QDir::toNativeSeparators(
+        QDir::cleanPath(QFileInfo(file.fileName()).absoluteFilePath()));
+    return Error(u"Cannot create file \"%1\". %2"_s.arg(path, withoutTrailingStops(systemReason(file))));
+}
+
+void writeAll(QSaveFile &file, const char *data, qsizetype size)
+{
+    if (file.write(data, size) != size)
+        throw Error(u"Stream write error"_s);
+}
+
+// The slice starting at `pos`, shortened by one so as not to split a
+// surrogate pair between two slices.
+QStringView sliceAt(QStringView text, qsizetype pos)
+{
+    QStringView slice = text.mid(pos, SliceLength);
+    if (pos + slice.size() < text.size() && slice.back().isHighSurrogate())
+        slice.chop(1);
+    return slice;
+}
+
+void writeUtf8(QSaveFile &file, QStringView text)
+{
+    // Stateless, so a lone surrogate becomes U+FFFD (EF BF BD) wherever it
+    // stands, at the very end of the page too.
+    QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray buffer(toUtf8.requiredSpace(SliceLength), Qt::Uninitialized);
+    for (qsizetype pos = 0; pos < text.size();) {
+        const QStringView slice = sliceAt(text, pos);
+        const char *end = toUtf8.appendToBuffer(buffer.data(), slice);
+        writeAll(file, buffer.constData(), end - buffer.constData());
+        pos += slice.size();
+    }
+}
+
+} // namespace
+
+QString PageFileName(const QString &chosen)
+{
+    return chosen % u".html"_s;
+}
+
+void WritePage(const QString &fileName, const QString &pageText)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotCreate(file);
+    writeAll(file, ByteOrderMark, sizeof ByteOrderMark - 1);
+    writeUtf8(file, pageText);
+    if (!file.commit())
+        throw Error(u"Stream write error"_s);
+}
+
+} // namespace page

@@ -1,0 +1,56 @@
+#include "page.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace page {
+
+const QStringList HeadTemplate{
+    u"<!DOCTYPE html>"_s,
+    u"<html lang=\"ru\">"_s,
+    u"<head>"_s,
+    u"    <meta charset=\"UTF-8\">"_s,
+    u"    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"_s,
+    u"    <title>Пустая страница</title>"_s,
+    u"</head>"_s,
+    u"<body>"_s,
+    QString(),
+};
+
+const QStringList TailTemplate{
+    u"</body>"_s,
+    u"</html>"_s,
+};
+
+bool AtLineStart(QStringView text)
+{
+    return text.isEmpty() || text.endsWith(u'\r') || text.endsWith(u'\n');
+}
+
+QString LineAddition(bool atLineStart, const QString &line)
+{
+    if (atLineStart)
+        return line % LineBreak;
+    if (line.isEmpty())
+        return LineBreak % LineBreak;
+    return LineBreak % line;
+}
+
+QString AddLine(const QString &text, const QString &line)
+{
+    return text % LineAddition(AtLineStart(text), line);
+}
+
+QString TextFromLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += LineAddition(AtLineStart(text), line);
+    return text;
+}
+
+QString AssemblePage(const QString &head, const QString &body, const QString &tail)
+{
+    return head % body % tail;
+}
+
+} // namespace page
