@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include "initialtexts.h"
+
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,17 +66,8 @@ void TestText::textFromLines_matchesInitialBoxes_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("head") << HeadTemplate
-                          << u"<!DOCTYPE html>\r\n"
-                             "<html lang=\"ru\">\r\n"
-                             "<head>\r\n"
-                             "    <meta charset=\"UTF-8\">\r\n"
-                             "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
-                             "    <title>Пустая страница</title>\r\n"
-                             "</head>\r\n"
-                             "<body>\r\n"
-                             "\r\n"_s;
-    QTest::newRow("tail") << TailTemplate << u"</body>\r\n</html>\r\n"_s;
+    QTest::newRow("head") << HeadTemplate << InitialHead;
+    QTest::newRow("tail") << TailTemplate << InitialTail;
     QTest::newRow("no lines") << QStringList() << QString();
 }
 
@@ -90,20 +83,9 @@ void TestText::assemblePage_ofInitialTexts_isElevenLines()
 {
     const QString page = AssemblePage(TextFromLines(HeadTemplate), QString(), TextFromLines(TailTemplate));
 
-    const QStringList lines{
-        u"<!DOCTYPE html>"_s,
-        u"<html lang=\"ru\">"_s,
-        u"<head>"_s,
-        u"    <meta charset=\"UTF-8\">"_s,
-        u"    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"_s,
-        u"    <title>Пустая страница</title>"_s,
-        u"</head>"_s,
-        u"<body>"_s,
-        QString(),
-        u"</body>"_s,
-        u"</html>"_s,
-    };
-    QCOMPARE(page, lines.join(u"\r\n"_s) + u"\r\n"_s);
+    // Nine head lines, the last one empty, then the two tail lines.
+    QCOMPARE(page, InitialHead + InitialTail);
+    QCOMPARE(page.count(u"\r\n"_s), 11);
 }
 
 void TestText::assemblePage_data()

@@ -1,0 +1,238 @@
+#include "kindbox.h"
+#include "numberbox.h"
+#include "page.h"
+#include "textbox.h"
+#include "typing.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numberBox_keys_data();
+    void numberBox_keys();
+    void numberBox_wheel_changesNothing();
+
+    void kindBox_downOpensTheList_F4DoesNot();
+    void kindBox_returnAddsNoEntry();
+
+    void textBox_readsWhatItWasGiven_data();
+    void textBox_readsWhatItWasGiven();
+    void textBox_addLine_equalsAddLine_data();
+    void textBox_addLine_equalsAddLine();
+    void textBox_keys_data();
+    void textBox_keys();
+};
+
+void TestControls::numberBox_keys_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("refused");
+
+    auto keys = [](const QString &typed) {
+        QTestEventList list;
+        list.addKeyClicks(typed);
+        return list;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTestEventList list;
+        list.addKeyClick(k, modifiers);
+        return list;
+    };
+    QTestEventList selectAllThenNine = key(Qt::Key_A, Qt::ControlModifier);
+    selectAllThenNine.addKeyClick('9');
+    QTestEventList homeThenMinus = key(Qt::Key_Home);
+    homeThenMinus.addKeyClick('-');
+
+    QTest::newRow("digits") << u""_s << keys(u"123"_s) << u"123"_s << 123 << false;
+    QTest::newRow("letter refused") << u"12"_s << keys(u"a"_s) << u"12"_s << 12 << true;
+    QTest::newRow("space refused") << u"12"_s << keys(u" "_s) << u"12"_s << 12 << true;
+    QTest::newRow("plus refused") << u""_s << keys(u"+"_s) << u""_s << 0 << true;
+    QTest::newRow("minus at the start") << u""_s << keys(u"-5"_s) << u"-5"_s << -5 << false;
+    QTest::newRow("minus typed at Home") << u"5"_s << homeThenMinus << u"-5"_s << -5 << false;
+    QTest::newRow("minus after a digit refused") << u"5"_s << keys(u"-"_s) << u"5"_s << 5 << true;
+    QTest::newRow("second minus refused") << u"-"_s << keys(u"-"_s) << u"-"_s << 0 << true;
+    QTest::newRow("lone minus is 0") << u""_s << keys(u"-"_s) << u"-"_s << 0 << false;
+    QTest::newRow("empty is 0") << u"7"_s << key(Qt::Key_Backspace) << u""_s << 0 << false;
+    QTest::newRow("leading zeros") << u""_s << keys(u"007"_s) << u"007"_s << 7 << false;
+    QTest::newRow("Up") << u"0"_s << key(Qt::Key_Up) << u"1"_s << 1 << false;
+    QTest::newRow("Down") << u"0"_s << key(Qt::Key_Down) << u"-1"_s << -1 << false;
+    QTest::newRow("Page Up") << u"5"_s << key(Qt::Key_PageUp) << u"15"_s << 15 << false;
+    QTest::newRow("Page Down") << u"5"_s << key(Qt::Key_PageDown) << u"-5"_s << -5 << false;
+    QTest::newRow("Up from empty") << u""_s << key(Qt::Key_Up) << u"1"_s << 1 << false;
+    QTest::newRow("Up at the upper bound stays")
+        << u"2147483647"_s << key(Qt::Key_Up) << u"2147483647"_s << 2147483647 << false;
+    QTest::newRow("Page Up near the upper bound stops there")
+        << u"2147483640"_s << key(Qt::Key_PageUp) << u"2147483647"_s << 2147483647 << false;
+    QTest::newRow("Page Down near the lower bound stops there")
+        << u"-2147483640"_s << key(Qt::Key_PageDown) << u"-2147483647"_s << -2147483647 << false;
+    QTest::newRow("typing up to the upper bound")
+        << u"214748364"_s << keys(u"7"_s) << u"2147483647"_s << 2147483647 << false;
+    QTest::newRow("typing past the upper bound refused")
+        << u"214748364"_s << keys(u"8"_s) << u"214748364"_s << 214748364 << true;
+    QTest::newRow("typing past the lower bound refused")
+        << u"-214748364"_s << keys(u"8"_s) << u"-214748364"_s << -214748364 << true;
+    QTest::newRow("typing an eleventh digit refused")
+        << u"1000000000"_s << keys(u"0"_s) << u"1000000000"_s << 1000000000 << true;
+    QTest::newRow("Ctrl+A selects all") << u"123"_s << selectAllThenNine << u"9"_s << 9 << false;
+}
+
+void TestControls::numberBox_keys()
+{
+    QFETCH(QString, initial);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(bool, refused);
+    NumberBox box;
+    box.setText(initial);
+    QSignalSpy beeps(&box, &QLineEdit::inputRejected);
+
+    keys.simulate(&box);
+
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.value(), value);
+    QCOMPARE(!beeps.isEmpty(), refused);
+}
+
+void TestControls::numberBox_wheel_changesNothing()
+{
+    NumberBox box;
+    box.setValue(5);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+
+    QApplication::sendEvent(&box, &wheel);
+
+    QCOMPARE(box.text(), u"5"_s);
+    QCOMPARE(box.value(), 5);
+}
+
+void TestControls::kindBox_downOpensTheList_F4DoesNot()
+{
+    KindBox box;
+    box.addItems({u"a"_s, u"b"_s});
+    box.setCurrentIndex(-1);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QTest::keyClick(&box, Qt::Key_F4);
+    QVERIFY(!box.view()->isVisible());
+    QCOMPARE(box.currentIndex(), -1);
+
+    QTest::keyClick(&box, Qt::Key_Down);
+    QTRY_VERIFY(box.view()->isVisible());
+    QCOMPARE(box.currentIndex(), -1);
+    box.hidePopup();
+}
+
+void TestControls::kindBox_returnAddsNoEntry()
+{
+    KindBox box;
+    box.addItems({u"a"_s, u"b"_s});
+
+    box.setEditText(u"new"_s);
+    QTest::keyClick(&box, Qt::Key_Return);
+
+    QCOMPARE(box.count(), 2);
+}
+
+void TestControls::textBox_readsWhatItWasGiven_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("CR LF lines") << u"a\r\nb\r\n\r\n"_s << u"a\r\nb\r\n\r\n"_s;
+    QTest::newRow("lone LF becomes CR LF") << u"a\nb"_s << u"a\r\nb"_s;
+    QTest::newRow("lone CR becomes CR LF") << u"a\rb"_s << u"a\r\nb"_s;
+    QTest::newRow("no-break space kept") << u"a\u00A0b"_s << u"a\u00A0b"_s;
+    QTest::newRow("astral characters kept") << u"😀𝄞"_s << u"😀𝄞"_s;
+    QTest::newRow("tabs and spaces kept") << u"\t a \t"_s << u"\t a \t"_s;
+}
+
+void TestControls::textBox_readsWhatItWasGiven()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, read);
+    TextBox box;
+
+    box.setText(given);
+
+    QCOMPARE(box.text(), read);
+}
+
+void TestControls::textBox_addLine_equalsAddLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("empty box") << QString() << u"x"_s;
+    QTest::newRow("after a break") << u"a\r\n"_s << u"x"_s;
+    QTest::newRow("no trailing break") << u"a"_s << u"x"_s;
+    QTest::newRow("empty line, no trailing break") << u"a"_s << QString();
+    QTest::newRow("empty line on empty box") << QString() << QString();
+    QTest::newRow("line with CR LF") << u"a"_s << u"x\r\ny"_s;
+    QTest::newRow("after a pasted lone LF") << u"a\n"_s << u"x"_s;
+    QTest::newRow("after a long wrapped line") << QString(5000, u'w') << u"x"_s;
+}
+
+void TestControls::textBox_addLine_equalsAddLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    TextBox box;
+    box.setText(text);
+    const QString before = box.text();
+
+    box.addLine(line);
+
+    QCOMPARE(box.text(), page::AddLine(before, line));
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
+}
+
+void TestControls::textBox_keys_data()
+{
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("atLineStart");
+
+    QTestEventList enter;
+    enter.addKeyClicks(u"a"_s);
+    enter.addKeyClick(Qt::Key_Return);
+    QTestEventList shiftEnter;
+    shiftEnter.addKeyClicks(u"a"_s);
+    shiftEnter.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
+
+    QTest::newRow("Enter inserts CR LF") << enter << u"a\r\n"_s << true;
+    QTest::newRow("Shift+Enter inserts CR LF") << shiftEnter << u"a\r\n"_s << true;
+    QTestEventList letter;
+    letter.addKeyClicks(u"a"_s);
+    QTest::newRow("a letter ends no line") << letter << u"a"_s << false;
+}
+
+void TestControls::textBox_keys()
+{
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
+    QFETCH(bool, atLineStart);
+    TextBox box;
+
+    keys.simulate(&box);
+
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.atLineStart(), atLineStart);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

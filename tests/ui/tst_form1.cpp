@@ -1,0 +1,420 @@
+#include "Unit1.h"
+
+#include "dialogs.h"
+#include "errorbox.h"
+#include "files.h"
+#include "kindbox.h"
+#include "numberbox.h"
+#include "textbox.h"
+#include "typing.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString InitialHead = u"<!DOCTYPE html>\r\n"
+                            "<html lang=\"ru\">\r\n"
+                            "<head>\r\n"
+                            "    <meta charset=\"UTF-8\">\r\n"
+                            "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
+                            "    <title>Пустая страница</title>\r\n"
+                            "</head>\r\n"
+                            "<body>\r\n"
+                            "\r\n"_s;
+const QString InitialTail = u"</body>\r\n</html>\r\n"_s;
+
+// Every text the window holds, to show that a failed command changed none.
+QStringList textsOf(const TForm1 &form)
+{
+    return {form.HTML1->text(), form.HTML2->text(), form.HTML3->text(), form.Текст1->text(),
+            form.АБЗАЦ->text(), form.ТИП1->currentText(), form.РазмерШрифта->text()};
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState_texts();
+    void startState_controls();
+    void controlGeometry_data();
+    void controlGeometry();
+    void tab_movesTheFocusInTableOrder();
+    void resize_panelsFollowTheEdges_data();
+    void resize_panelsFollowTheEdges();
+
+    void typicalRoad_savesExactBytes();
+    void element_rightAfterStart_isEmptyQuotation();
+    void element_smallestHeading();
+    void paragraph_twiceWithBothEmphases_wrapsTwiceOnOneLine();
+    void element_afterParagraph_startsItsOwnLine();
+    void undo_takesBackExactlyTheLastAddition_data();
+    void undo_takesBackExactlyTheLastAddition();
+
+    void save_cancelled_writesNothingAndChangesNothing();
+    void save_twice_offersTheNameWithoutHtml();
+    void save_intoMissingFolder_showsErrorAndKeepsTexts();
+    void errorBoxText_data();
+    void errorBoxText();
+
+private:
+    void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void chooseKind(int index);
+    QString pathIn(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestForm1::initTestCase()
+{
+    // The file dialog keeps its history in the user's settings: keep the
+    // tests' out of the real ones.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestForm1::init()
+{
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestForm1::cleanup()
+{
+    m_form.reset();
+    for (const QString &entry : entriesOf(m_dir.path()))
+        QFile::remove(pathIn(entry));
+}
+
+void TestForm1::chooseKind(int index)
+{
+    QTest::keyClick(m_form->ТИП1, Qt::Key_Down);
+    QAbstractItemView *list = m_form->ТИП1->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect entry = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_form->ТИП1->currentIndex(), index);
+}
+
+void TestForm1::startState_texts()
+{
+    QCOMPARE(m_form->windowTitle(), u"Form1"_s);
+    QCOMPARE(m_form->HTML1->text(), InitialHead);
+    QCOMPARE(m_form->HTML2->text(), QString());
+    QCOMPARE(m_form->HTML3->text(), InitialTail);
+    QCOMPARE(m_form->HTML->text(), u"HTML\r\n"_s);
+    QCOMPARE(m_form->Текст1->text(), QString());
+    QCOMPARE(m_form->АБЗАЦ->text(), QString());
+    QCOMPARE(m_form->ТИП1->currentText(), u"Цитата"_s);
+    QCOMPARE(m_form->ТИП1->currentIndex(), -1);
+    QCOMPARE(m_form->РазмерШрифта->text(), u"0"_s);
+    QCOMPARE(m_form->РазмерШрифта->value(), 0);
+}
+
+void TestForm1::startState_controls()
+{
+    QCOMPARE(m_form->size(), QSize(624, 441));
+    QVERIFY(!m_form->HTML->isVisible());
+    QVERIFY(!m_form->chb->isChecked());
+    QVERIFY(!m_form->chi->isChecked());
+    QCOMPARE(m_form->Button1->text(), u"Добавить"_s);
+    QCOMPARE(m_form->АБЗАЦКНОПКА->text(), u"Добавить"_s);
+    QCOMPARE(m_form->Button2->text(), u"СОХРАНИТЬ САЙТ"_s);
+    QCOMPARE(m_form->chb->text(), u"Жирни"_s);
+    QCOMPARE(m_form->chi->text(), u"Курсив"_s);
+    const QStringList kinds{u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s,
+                            u"Нормальный заголовок"_s, u"Заголовок поменьше"_s, u"Маленький заголовок"_s,
+                            u"Очень маленький заголовок"_s};
+    QStringList entries;
+    for (int i = 0; i < m_form->ТИП1->count(); ++i)
+        entries << m_form->ТИП1->itemText(i);
+    QCOMPARE(entries, kinds);
+    QVERIFY(!m_form->windowIcon().isNull());
+    // Button2 lies in front of Panel2.
+    QCOMPARE(m_form->childAt(10, 420), m_form->Button2);
+}
+
+void TestForm1::controlGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("Panel1") << u"Panel1"_s << QString() << QRect(311, 0, 313, 441);
+    QTest::newRow("HTML1") << u"HTML1"_s << u"Panel1"_s << QRect(1, 0, 312, 145);
+    QTest::newRow("HTML2") << u"HTML2"_s << u"Panel1"_s << QRect(0, 143, 312, 249);
+    QTest::newRow("HTML3") << u"HTML3"_s << u"Panel1"_s << QRect(0, 392, 312, 49);
+    QTest::newRow("Panel2") << u"Panel2"_s << QString() << QRect(0, 0, 313, 441);
+    QTest::newRow("Текст1") << u"Текст1"_s << u"Panel2"_s << QRect(0, 8, 121, 23);
+    QTest::newRow("ТИП1") << u"ТИП1"_s << u"Panel2"_s << QRect(127, 8, 145, 23);
+    QTest::newRow("Button1") << u"Button1"_s << u"Panel2"_s << QRect(0, 37, 75, 25);
+    QTest::newRow("АБЗАЦ") << u"АБЗАЦ"_s << u"Panel2"_s << QRect(0, 80, 313, 81);
+    QTest::newRow("АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << u"Panel2"_s << QRect(0, 167, 75, 25);
+    QTest::newRow("chb") << u"chb"_s << u"Panel2"_s << QRect(81, 171, 97, 17);
+    QTest::newRow("chi") << u"chi"_s << u"Panel2"_s << QRect(151, 171, 97, 17);
+    QTest::newRow("РазмерШрифта") << u"РазмерШрифта"_s << u"Panel2"_s << QRect(0, 198, 42, 23);
+    QTest::newRow("Button2") << u"Button2"_s << QString() << QRect(0, 408, 313, 25);
+    QTest::newRow("HTML") << u"HTML"_s << QString() << QRect(81, 232, 185, 89);
+}
+
+void TestForm1::controlGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+
+    auto *control = m_form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), parent.isEmpty() ? m_form.get() : m_form->findChild<QWidget *>(parent));
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().family(), u"Segoe UI"_s);
+    QCOMPARE(control->font().pixelSize(), 12);
+}
+
+void TestForm1::tab_movesTheFocusInTableOrder()
+{
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->HTML1->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        visited << (focus ? focus->objectName() : QString());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+
+    QCOMPARE(visited, QStringList({u"HTML1"_s, u"HTML2"_s, u"HTML3"_s, u"Текст1"_s, u"ТИП1"_s, u"Button1"_s,
+                                   u"АБЗАЦ"_s, u"АБЗАЦКНОПКА"_s, u"chb"_s, u"chi"_s, u"РазмерШрифта"_s,
+                                   u"Button2"_s}));
+    QCOMPARE(QApplication::focusWidget(), m_form->HTML1);
+    QCOMPARE(m_form->HTML1->text(), InitialHead);
+}
+
+void TestForm1::resize_panelsFollowTheEdges_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("panel1");
+    QTest::addColumn<QRect>("panel2");
+
+    QTest::newRow("taller") << QSize(624, 700) << QRect(311, 0, 313, 700) << QRect(0, 0, 313, 700);
+    QTest::newRow("wider opens a strip") << QSize(900, 441) << QRect(587, 0, 313, 441) << QRect(0, 0, 313, 441);
+    QTest::newRow("narrower overlaps by 626 - width")
+        << QSize(500, 441) << QRect(187, 0, 313, 441) << QRect(0, 0, 313, 441);
+}
+
+void TestForm1::resize_panelsFollowTheEdges()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, panel1);
+    QFETCH(QRect, panel2);
+
+    m_form->resize(size);
+
+    QTRY_COMPARE(m_form->size(), size);
+    QCOMPARE(m_form->Panel1->geometry(), panel1);
+    QCOMPARE(m_form->Panel2->geometry(), panel2);
+    QCOMPARE(m_form->Button2->geometry(), QRect(0, 408, 313, 25));
+    QCOMPARE(m_form->HTML2->geometry(), QRect(0, 143, 312, 249));
+    QCOMPARE(m_form->РазмерШрифта->geometry(), QRect(0, 198, 42, 23));
+}
+
+void TestForm1::typicalRoad_savesExactBytes()
+{
+    typeText(m_form->Текст1, u"Привет"_s);
+    chooseKind(2);
+    click(m_form->Button1);
+    QCOMPARE(m_form->HTML2->text(), u"<h2>Привет</h2>\r\n"_s);
+
+    typeText(m_form->АБЗАЦ, u"Текст"_s);
+    click(m_form->chb);
+    m_form->РазмерШрифта->selectAll();
+    typeText(m_form->РазмерШрифта, u"14"_s);
+    click(m_form->АБЗАЦКНОПКА);
+    QCOMPARE(m_form->АБЗАЦ->text(), u"<b>Текст</b>"_s);
+
+    ModalAnswerer answers;
+    answers.then(saveAs(pathIn(u"index"_s)));
+    click(m_form->Button2);
+    QVERIFY(answers.allAnswered());
+
+    const QString page = InitialHead
+        + u"<h2>Привет</h2>\r\n<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s + InitialTail;
+    QCOMPARE(readBytes(pathIn(u"index.html"_s)), withByteOrderMark(page));
+    QCOMPARE(entriesOf(m_dir.path()), QStringList{u"index.html"_s});
+    // Saving changes no text, and the element inputs keep their contents.
+    QCOMPARE(m_form->HTML1->text(), InitialHead);
+    QCOMPARE(m_form->HTML3->text(), InitialTail);
+    QCOMPARE(m_form->Текст1->text(), u"Привет"_s);
+    QCOMPARE(m_form->ТИП1->currentIndex(), 2);
+}
+
+void TestForm1::element_rightAfterStart_isEmptyQuotation()
+{
+    click(m_form->Button1);
+
+    QCOMPARE(m_form->HTML2->text(), u"<blockquote></blockquote>\r\n"_s);
+    QCOMPARE(m_form->HTML2->textCursor().position(), m_form->HTML2->document()->characterCount() - 1);
+}
+
+void TestForm1::element_smallestHeading()
+{
+    chooseKind(6);
+    typeText(m_form->Текст1, u"Итог"_s);
+    click(m_form->Button1);
+
+    QCOMPARE(m_form->HTML2->text(), u"<h6>Итог</h6>\r\n"_s);
+}
+
+void TestForm1::paragraph_twiceWithBothEmphases_wrapsTwiceOnOneLine()
+{
+    typeText(m_form->АБЗАЦ, u"x"_s);
+    click(m_form->chb);
+    click(m_form->chi);
+
+    click(m_form->АБЗАЦКНОПКА);
+    QCOMPARE(m_form->АБЗАЦ->text(), u"<i><b>x</b></i>"_s);
+    click(m_form->АБЗАЦКНОПКА);
+    QCOMPARE(m_form->АБЗАЦ->text(), u"<i><b><i><b>x</b></i></b></i>"_s);
+
+    QCOMPARE(m_form->HTML2->text(), u"<p><span style=\"font-size:0px;\"><i><b>x</b></i></span> </p>"
+                                    "<p><span style=\"font-size:0px;\"><i><b><i><b>x</b></i></b></i></span> </p>"_s);
+    QVERIFY(m_form->chb->isChecked());
+    QVERIFY(m_form->chi->isChecked());
+}
+
+void TestForm1::element_afterParagraph_startsItsOwnLine()
+{
+    m_form->HTML2->setText(u"<h1>A</h1>\r\n"_s);
+    click(m_form->АБЗАЦКНОПКА);
+    typeText(m_form->Текст1, u"Q"_s);
+    click(m_form->Button1);
+
+    QCOMPARE(m_form->HTML2->text(),
+             u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\"></span> </p>\r\n<blockquote>Q</blockquote>"_s);
+}
+
+void TestForm1::undo_takesBackExactlyTheLastAddition_data()
+{
+    QTest::addColumn<bool>("paragraph");
+
+    QTest::newRow("element") << false;
+    QTest::newRow("paragraph") << true;
+}
+
+void TestForm1::undo_takesBackExactlyTheLastAddition()
+{
+    QFETCH(bool, paragraph);
+    QAbstractButton *add = paragraph ? m_form->АБЗАЦКНОПКА : m_form->Button1;
+    typeText(m_form->Текст1, u"a"_s);
+    typeText(m_form->АБЗАЦ, u"a"_s);
+    click(add);
+    typeText(m_form->HTML2, u"typed"_s);
+    const QString before = m_form->HTML2->text();
+    click(add);
+    QVERIFY(m_form->HTML2->text() != before);
+
+    QTest::keyClick(m_form->HTML2, Qt::Key_Z, Qt::ControlModifier);
+
+    QCOMPARE(m_form->HTML2->text(), before);
+}
+
+void TestForm1::save_cancelled_writesNothingAndChangesNothing()
+{
+    click(m_form->Button1);
+    const QStringList texts = textsOf(*m_form);
+
+    ModalAnswerer answers;
+    answers.then(cancelDialog());
+    click(m_form->Button2);
+
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(entriesOf(m_dir.path()), QStringList());
+    QCOMPARE(textsOf(*m_form), texts);
+    // The hidden buffer keeps the page assembled before the dialog ran.
+    QCOMPARE(m_form->HTML->text(), InitialHead + u"<blockquote></blockquote>\r\n"_s + InitialTail);
+}
+
+void TestForm1::save_twice_offersTheNameWithoutHtml()
+{
+    FileDialogSeen first;
+    FileDialogSeen second;
+    ModalAnswerer answers;
+    answers.then(saveAs(pathIn(u"index"_s), &first)).then(saveAs(pathIn(u"index"_s), &second));
+
+    click(m_form->Button2);
+    click(m_form->Button1);
+    click(m_form->Button2);
+
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(first.offeredName, QString());
+    QCOMPARE(second.offeredName, u"index"_s);
+    QCOMPARE(second.offeredFolder, QDir(m_dir.path()).absolutePath());
+    QCOMPARE(readBytes(pathIn(u"index.html"_s)),
+             withByteOrderMark(InitialHead + u"<blockquote></blockquote>\r\n"_s + InitialTail));
+    QCOMPARE(entriesOf(m_dir.path()), QStringList{u"index.html"_s});
+}
+
+void TestForm1::save_intoMissingFolder_showsErrorAndKeepsTexts()
+{
+    click(m_form->Button1);
+    const QStringList texts = textsOf(*m_form);
+    ErrorBoxSeen error;
+    ModalAnswerer answers;
+    answers.then(saveAs(pathIn(u"missing/index"_s))).then(readErrorBox(&error));
+
+    click(m_form->Button2);
+
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(error.text, u"Cannot create file \"%1\". No such file or directory."_s.arg(pathIn(u"missing/index.html"_s)));
+    QCOMPARE(error.caption, u"tst_form1"_s);
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.buttons, 1);
+    QCOMPARE(textsOf(*m_form), texts);
+    QCOMPARE(entriesOf(m_dir.path()), QStringList());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm1::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("letter gets a full stop") << u"Stream write error"_s << u"Stream write error."_s;
+    QTest::newRow("Cyrillic letter gets a full stop") << u"Ошибка"_s << u"Ошибка."_s;
+    QTest::newRow("slash comes after the stop") << u"a/"_s << u"a/."_s;
+    QTest::newRow("full stop stays single") << u"Done."_s << u"Done."_s;
+    QTest::newRow("exclamation mark comes before the stop") << u"No!"_s << u"No!"_s;
+    QTest::newRow("space comes before the stop") << u"a "_s << u"a "_s;
+    QTest::newRow("empty message") << QString() << QString();
+}
+
+void TestForm1::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+
+    QCOMPARE(ErrorBoxText(message), expected);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

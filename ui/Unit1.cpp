@@ -1,0 +1,183 @@
+#include "Unit1.h"
+
+#include "appicon.h"
+#include "errorbox.h"
+#include "kindbox.h"
+#include "numberbox.h"
+#include "page.h"
+#include "savedialog.h"
+#include "textbox.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int PanelWidth = 313;
+
+// Names a control, places it in its parent (logical pixels) and gives it the
+// name a screen reader announces.
+template <typename Control>
+Control *place(Control *control, const QString &name, QRect geometry, const QString &accessibleName)
+{
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    control->setAccessibleName(accessibleName);
+    return control;
+}
+
+QFrame *createPanel(QWidget *parent, const QString &name, const QString &accessibleName)
+{
+    auto *panel = place(new QFrame(parent), name, QRect(), accessibleName);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QPushButton *createButton(QWidget *parent, const QString &name, QRect geometry, const QString &caption,
+                          const QString &accessibleName)
+{
+    auto *button = place(new QPushButton(caption, parent), name, geometry, accessibleName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox *createCheckBox(QWidget *parent, const QString &name, QRect geometry, const QString &caption,
+                          const QString &accessibleName)
+{
+    return place(new QCheckBox(caption, parent), name, geometry, accessibleName);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , SaveDialog1(std::make_unique<SaveDialog>(this))
+{
+    setWindowTitle(u"Form1"_s);
+    setWindowIcon(ApplicationIcon());
+    // Every control inherits the window's font; the layout is in logical
+    // pixels, so the font is too (12 px is 9 pt at 96 DPI).
+    QFont font(u"Segoe UI"_s);
+    font.setPixelSize(12);
+    setFont(font);
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setAutoFillBackground(true);
+
+    // Creation order is the tab order: the right panel, the left panel, then
+    // the save button.
+    createPanel1();
+    createPanel2();
+    createFormControls();
+    fillInitialTexts();
+    resize(624, 441);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createPanel1()
+{
+    Panel1 = createPanel(this, u"Panel1"_s, u"Страница"_s);
+    HTML1 = place(new TextBox(Panel1), u"HTML1"_s, {1, 0, 312, 145}, u"Начало страницы"_s);
+    HTML2 = place(new TextBox(Panel1), u"HTML2"_s, {0, 143, 312, 249}, u"Тело страницы"_s);
+    HTML3 = place(new TextBox(Panel1), u"HTML3"_s, {0, 392, 312, 49}, u"Конец страницы"_s);
+}
+
+void TForm1::createPanel2()
+{
+    Panel2 = createPanel(this, u"Panel2"_s, u"Добавление"_s);
+    Текст1 = place(new QLineEdit(Panel2), u"Текст1"_s, {0, 8, 121, 23}, u"Текст элемента"_s);
+    ТИП1 = place(new KindBox(Panel2), u"ТИП1"_s, {127, 8, 145, 23}, u"Вид элемента"_s);
+    ТИП1->addItems({u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s, u"Нормальный заголовок"_s,
+                    u"Заголовок поменьше"_s, u"Маленький заголовок"_s, u"Очень маленький заголовок"_s});
+    ТИП1->setCurrentIndex(-1);
+    ТИП1->setEditText(u"Цитата"_s);
+    Button1 = createButton(Panel2, u"Button1"_s, {0, 37, 75, 25}, u"Добавить"_s, u"Добавить элемент"_s);
+    АБЗАЦ = place(new TextBox(Panel2), u"АБЗАЦ"_s, {0, 80, 313, 81}, u"Текст абзаца"_s);
+    АБЗАЦКНОПКА = createButton(Panel2, u"АБЗАЦКНОПКА"_s, {0, 167, 75, 25}, u"Добавить"_s, u"Добавить абзац"_s);
+    chb = createCheckBox(Panel2, u"chb"_s, {81, 171, 97, 17}, u"Жирни"_s, u"Жирный абзац"_s);
+    chi = createCheckBox(Panel2, u"chi"_s, {151, 171, 97, 17}, u"Курсив"_s, u"Абзац курсивом"_s);
+    РазмерШрифта = place(new NumberBox(Panel2), u"РазмерШрифта"_s, {0, 198, 42, 23},
+                         u"Размер шрифта абзаца в пикселях"_s);
+    connectCommand(Button1, &TForm1::Button1Click);
+    connectCommand(АБЗАЦКНОПКА, &TForm1::АБЗАЦКНОПКАClick);
+}
+
+void TForm1::createFormControls()
+{
+    // Created after Panel2, so it lies in front of the panel's lower part.
+    Button2 = createButton(this, u"Button2"_s, {0, 408, 313, 25}, u"СОХРАНИТЬ САЙТ"_s, u"Сохранить страницу"_s);
+    connectCommand(Button2, &TForm1::Button2Click);
+    HTML = place(new TextBox(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
+    HTML->setVisible(false);
+}
+
+void TForm1::fillInitialTexts()
+{
+    HTML1->setText(page::TextFromLines(page::HeadTemplate));
+    HTML3->setText(page::TextFromLines(page::TailTemplate));
+    HTML->setText(page::TextFromLines({u"HTML"_s}));
+    РазмерШрифта->setValue(0);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    // The panels are docked: Panel1 to the right edge, Panel2 to the left,
+    // both spanning the whole height. Everything else keeps its place.
+    Panel1->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
+    Panel2->setGeometry(0, 0, PanelWidth, height());
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::connectCommand(QPushButton *button, Command command)
+{
+    connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
+}
+
+void TForm1::run(Command command)
+{
+    // Qt does not let an exception travel through its event loop: it stops
+    // here, and the window carries on as it was.
+    try {
+        (this->*command)();
+    } catch (const page::Error &error) {
+        ShowErrorBox(this, error.message());
+    } catch (const std::exception &error) {
+        ShowErrorBox(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TForm1::Button1Click()
+{
+    const int kind = ТИП1->currentIndex();
+    const QString text = Текст1->text();
+    HTML2->addLine(page::ElementMarkup(kind, text));
+}
+
+void TForm1::АБЗАЦКНОПКАClick()
+{
+    // The tags go into the paragraph box itself, so the user sees them and
+    // a later addition wraps the wrapped text again.
+    if (chb->isChecked() || chi->isChecked())
+        АБЗАЦ->setText(page::EmphasizeParagraph(АБЗАЦ->text(), chb->isChecked(), chi->isChecked()));
+    // Appending is ParagraphMarkup of the body without reading the body.
+    HTML2->appendText(page::ParagraphAddition(АБЗАЦ->text(), РазмерШрифта->value()));
+}
+
+void TForm1::Button2Click()
+{
+    HTML->clear();
+    HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
+    if (!SaveDialog1->execute())
+        return;
+    page::WritePage(page::PageFileName(SaveDialog1->fileName()), HTML->text());
+}

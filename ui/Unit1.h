@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class KindBox;
+class NumberBox;
+class SaveDialog;
+class TextBox;
+
+// The program's one window: the input controls on the left, the head, body
+// and tail of the page on the right, and the three commands.
+class TForm1 : public QWidget
+{
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+    Q_DISABLE_COPY_MOVE(TForm1)
+
+    // Add a heading or quotation made from Текст1 to the body.
+    void Button1Click();
+    // Add a paragraph made from АБЗАЦ, chb, chi and РазмерШрифта to the body.
+    void АБЗАЦКНОПКАClick();
+    // Save head, body and tail as one page under a name the user chooses.
+    void Button2Click();
+
+    QFrame *Panel1 = nullptr;
+    TextBox *HTML1 = nullptr;
+    TextBox *HTML2 = nullptr;
+    TextBox *HTML3 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLineEdit *Текст1 = nullptr;
+    KindBox *ТИП1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    TextBox *АБЗАЦ = nullptr;
+    QPushButton *АБЗАЦКНОПКА = nullptr;
+    QCheckBox *chb = nullptr;
+    QCheckBox *chi = nullptr;
+    NumberBox *РазмерШрифта = nullptr;
+    QPushButton *Button2 = nullptr;
+    TextBox *HTML = nullptr;
+    std::unique_ptr<SaveDialog> SaveDialog1;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    using Command = void (TForm1::*)();
+
+    void createPanel1();
+    void createPanel2();
+    void createFormControls();
+    void fillInitialTexts();
+    void connectCommand(QPushButton *button, Command command);
+    // The one place where an error escaping a command is caught and shown.
+    void run(Command command);
+};

@@ -1,0 +1,18 @@
+#include "errorbox.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ShowErrorBox(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    ErrorBoxText(message), QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The text of the error box: the message, with a full stop appended when its
+// last character comes after the full stop in Unicode.
+QString ErrorBoxText(const QString &message);
+
+// The modal error box: error icon, a single OK button, the application's
+// title as caption.
+void ShowErrorBox(QWidget *parent, const QString &message);

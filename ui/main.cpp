@@ -1,0 +1,19 @@
+#include "Unit1.h"
+
+#include "appicon.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // The application name stays Qt's default, the executable's name: it is
+    // the caption of the error box.
+    QApplication::setApplicationVersion(QStringLiteral(HTMLPAGE_VERSION));
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    TForm1 Form1;
+    Form1.show();
+    return application.exec();
+}
