@@ -5,6 +5,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,23 @@ int valueOf(const QString &text)
     return text.toInt(); // 0 for the empty text and a lone minus
 }
 
+// How far a key moves the value, if it is a stepping key.
+std::optional<int> stepOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return 1;
+    case Qt::Key_Down:
+        return -1;
+    case Qt::Key_PageUp:
+        return 10;
+    case Qt::Key_PageDown:
+        return -10;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 NumberBox::NumberBox(QWidget *parent)
@@ -61,20 +79,8 @@ void NumberBox::stepBy(int delta)
 
 void NumberBox::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        stepBy(1);
-        break;
-    case Qt::Key_Down:
-        stepBy(-1);
-        break;
-    case Qt::Key_PageUp:
-        stepBy(10);
-        break;
-    case Qt::Key_PageDown:
-        stepBy(-10);
-        break;
-    default:
+    if (const std::optional<int> step = stepOf(event->key()))
+        stepBy(*step);
+    else
         QLineEdit::keyPressEvent(event);
-    }
 }

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "errorbox.h"
 #include "files.h"
+#include "initialtexts.h"
 #include "kindbox.h"
 #include "numberbox.h"
 #include "textbox.h"
@@ -22,17 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString InitialHead = u"<!DOCTYPE html>\r\n"
-                            "<html lang=\"ru\">\r\n"
-                            "<head>\r\n"
-                            "    <meta charset=\"UTF-8\">\r\n"
-                            "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
-                            "    <title>Пустая страница</title>\r\n"
-                            "</head>\r\n"
-                            "<body>\r\n"
-                            "\r\n"_s;
-const QString InitialTail = u"</body>\r\n</html>\r\n"_s;
 
 // Every text the window holds, to show that a failed command changed none.
 QStringList textsOf(const TForm1 &form)
