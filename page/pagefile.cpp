@@ -7,6 +7,10 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace page {
@@ -61,6 +65,19 @@ QStringView sliceAt(QStringView text, qsizetype pos)
     return slice;
 }
 
+// Starts writing the bytes just written out to disk, without waiting: the
+// final sync then has little left to do, and encoding overlaps the disk.
+void startWriteback(QSaveFile &file, qint64 from, qint64 length)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), from, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(from);
+    Q_UNUSED(length);
+#endif
+}
+
 void writeUtf8(QSaveFile &file, QStringView text)
 {
     // Stateless, so a lone surrogate becomes U+FFFD (EF BF BD) wherever it
@@ -70,7 +87,9 @@ void writeUtf8(QSaveFile &file, QStringView text)
     for (qsizetype pos = 0; pos < text.size();) {
         const QStringView slice = sliceAt(text, pos);
         const char *end = toUtf8.appendToBuffer(buffer.data(), slice);
+        const qint64 from = file.pos();
         writeAll(file, buffer.constData(), end - buffer.constData());
+        startWriteback(file, from, file.pos() - from);
         pos += slice.size();
     }
 }
@@ -85,7 +104,7 @@ QString PageFileName(const QString &chosen)
 void WritePage(const QString &fileName, const QString &pageText)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotCreate(file);
     writeAll(file, ByteOrderMark, sizeof ByteOrderMark - 1);
     writeUtf8(file, pageText);
