@@ -2,6 +2,7 @@
 
 #include "appicon.h"
 #include "errorbox.h"
+#include "hiddentextbox.h"
 #include "kindbox.h"
 #include "numberbox.h"
 #include "page.h"
@@ -117,8 +118,7 @@ void TForm1::createFormControls()
     // Created after Panel2, so it lies in front of the panel's lower part.
     Button2 = createButton(this, u"Button2"_s, {0, 408, 313, 25}, u"СОХРАНИТЬ САЙТ"_s, u"Сохранить страницу"_s);
     connectCommand(Button2, &TForm1::Button2Click);
-    HTML = place(new TextBox(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
-    HTML->setVisible(false);
+    HTML = place(new HiddenTextBox(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
 }
 
 void TForm1::fillInitialTexts()

@@ -11,6 +11,7 @@ class QPushButton;
 class KindBox;
 class NumberBox;
 class SaveDialog;
+class HiddenTextBox;
 class TextBox;
 
 // The program's one window: the input controls on the left, the head, body
@@ -43,7 +44,7 @@ public:
     QCheckBox *chi = nullptr;
     NumberBox *РазмерШрифта = nullptr;
     QPushButton *Button2 = nullptr;
-    TextBox *HTML = nullptr;
+    HiddenTextBox *HTML = nullptr;
     std::unique_ptr<SaveDialog> SaveDialog1;
 
 protected:

@@ -2,5 +2,5 @@
 
 class QIcon;
 
-// The application's icon, in every size it is drawn at.
+// The application's icon, in the sizes a window draws it at.
 QIcon ApplicationIcon();

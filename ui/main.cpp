@@ -1,9 +1,6 @@
 #include "Unit1.h"
 
-#include "appicon.h"
-
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -11,7 +8,6 @@ int main(int argc, char *argv[])
     // The application name stays Qt's default, the executable's name: it is
     // the caption of the error box.
     QApplication::setApplicationVersion(QStringLiteral(HTMLPAGE_VERSION));
-    QApplication::setWindowIcon(ApplicationIcon());
 
     TForm1 Form1;
     Form1.show();

@@ -5,7 +5,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -19,29 +18,29 @@ TextBox::TextBox(QWidget *parent)
 
 namespace {
 
-// Between blocks the document holds U+2029; Shift+Enter inserts U+2028.
-bool isDocumentBreak(QChar c)
+// Runs of text are copied whole between the breaks, which the document holds
+// as U+2029 between blocks and U+2028 where Shift+Enter was pressed. One pass
+// and appends: QString::replace would move the tail once per thousand
+// breaks, which grows quadratically with the page.
+QString withCrLfBreaks(QStringView raw)
 {
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
-// One pass and one allocation: QString::replace would move the tail once per
-// thousand breaks, which grows quadratically with the page.
-QString withCrLfBreaks(const QString &raw)
-{
-    const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isDocumentBreak);
-    if (breaks == 0)
-        return raw;
-    QString text(raw.size() + breaks, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const QChar c : raw) {
-        if (isDocumentBreak(c)) {
-            *out++ = u'\r';
-            *out++ = u'\n';
-        } else {
-            *out++ = c;
-        }
+    QString text;
+    text.reserve(raw.size() + raw.size() / 32);
+    qsizetype paragraphBreak = raw.indexOf(QChar::ParagraphSeparator);
+    qsizetype lineBreak = raw.indexOf(QChar::LineSeparator);
+    qsizetype from = 0;
+    while (paragraphBreak >= 0 || lineBreak >= 0) {
+        const bool paragraphFirst = lineBreak < 0 || (paragraphBreak >= 0 && paragraphBreak < lineBreak);
+        const qsizetype at = paragraphFirst ? paragraphBreak : lineBreak;
+        text += raw.sliced(from, at - from);
+        text += page::LineBreak;
+        from = at + 1;
+        if (paragraphFirst)
+            paragraphBreak = raw.indexOf(QChar::ParagraphSeparator, from);
+        else
+            lineBreak = raw.indexOf(QChar::LineSeparator, from);
     }
+    text += raw.sliced(from);
     return text;
 }
 

@@ -159,6 +159,8 @@ void TestControls::textBox_readsWhatItWasGiven_data()
     QTest::newRow("no-break space kept") << u"a\u00A0b"_s << u"a\u00A0b"_s;
     QTest::newRow("astral characters kept") << u"😀𝄞"_s << u"😀𝄞"_s;
     QTest::newRow("tabs and spaces kept") << u"\t a \t"_s << u"\t a \t"_s;
+    QTest::newRow("empty lines only") << u"\r\n\r\n"_s << u"\r\n\r\n"_s;
+    QTest::newRow("line separator becomes CR LF") << u"a\u2028b\r\nc\u2028"_s << u"a\r\nb\r\nc\r\n"_s;
 }
 
 void TestControls::textBox_readsWhatItWasGiven()

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "errorbox.h"
 #include "files.h"
+#include "hiddentextbox.h"
 #include "initialtexts.h"
 #include "kindbox.h"
 #include "numberbox.h"
@@ -124,6 +125,9 @@ void TestForm1::startState_texts()
 void TestForm1::startState_controls()
 {
     QCOMPARE(m_form->size(), QSize(624, 441));
+    QVERIFY(!m_form->HTML->isVisible());
+    m_form->HTML->show();
+    m_form->HTML->setVisible(true);
     QVERIFY(!m_form->HTML->isVisible());
     QVERIFY(!m_form->chb->isChecked());
     QVERIFY(!m_form->chi->isChecked());

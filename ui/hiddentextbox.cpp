@@ -1,0 +1,12 @@
+#include "hiddentextbox.h"
+
+HiddenTextBox::HiddenTextBox(QWidget *parent)
+    : QWidget(parent)
+{
+    QWidget::setVisible(false);
+}
+
+void HiddenTextBox::setVisible(bool)
+{
+    QWidget::setVisible(false);
+}
