@@ -108,8 +108,14 @@ void WritePage(const QString &fileName, const QString &pageText)
         throw cannotCreate(file);
     writeAll(file, ByteOrderMark, sizeof ByteOrderMark - 1);
     writeUtf8(file, pageText);
-    if (!file.commit())
-        throw Error(u"Stream write error"_s);
+    if (file.commit())
+        return;
+    // Every byte went out, but the page could not take its name: a name too
+    // long for the file system passes as a temporary one, shortened, and
+    // fails only here. That is a file that cannot be created.
+    if (file.error() == QFileDevice::RenameError)
+        throw cannotCreate(file);
+    throw Error(u"Stream write error"_s);
 }
 
 } // namespace page

@@ -124,6 +124,8 @@ void TestPageFile::writePage_cannotCreate_data()
     QTest::newRow("folder does not exist") << u"missing/index.html"_s << u"missing/index.html"_s << ENOENT;
     QTest::newRow("parent is a regular file") << u"file/index.html"_s << u"file/index.html"_s << ENOTDIR;
     QTest::newRow("target is a folder") << u"folder"_s << u"folder"_s << EISDIR;
+    const QString tooLong = QString(252, u'n') + u".html"_s;
+    QTest::newRow("name longer than the file system allows") << tooLong << tooLong << ENAMETOOLONG;
     QTest::newRow("path reported clean") << u"folder/../missing/x"_s << u"missing/x"_s << ENOENT;
 }
 
