@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QMap>
 #include <QStringList>
 
 // Small file helpers shared by the tests that save pages.
@@ -30,4 +32,18 @@ inline QStringList entriesOf(const QString &folder)
 inline QByteArray withByteOrderMark(const QString &text)
 {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+// Every file and folder below `folder` with each file's bytes: compared before
+// and after, it shows that nothing was touched, added or left behind.
+inline QMap<QString, QByteArray> snapshotOf(const QString &folder)
+{
+    QMap<QString, QByteArray> snapshot;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        snapshot.insert(path, it.fileInfo().isDir() ? QByteArray("<folder>") : readBytes(path));
+    }
+    return snapshot;
 }

@@ -1,15 +1,28 @@
 #pragma once
 
+#include "Unit1.h"
+#include "kindbox.h"
 #include "modal.h"
+#include "numberbox.h"
+#include "textbox.h"
 
 #include <QDialogButtonBox>
+#include <QStringList>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
-// Answers to the dialogs the window opens, for ModalAnswerer.
+// Helpers that drive the window: answers to the dialogs it opens, for
+// ModalAnswerer, and a look at every text it holds.
+
+// Every text the window holds, to show that a failed command changed none.
+inline QStringList textsOf(const TForm1 &form)
+{
+    return {form.HTML1->text(), form.HTML2->text(), form.HTML3->text(), form.Текст1->text(),
+            form.АБЗАЦ->text(), form.ТИП1->currentText(), form.РазмерШрифта->text()};
+}
 
 struct FileDialogSeen
 {
@@ -81,4 +94,15 @@ inline ModalAnswerer::Answer readErrorBox(ErrorBoxSeen *seen)
         *seen = {box->text(), box->windowTitle(), box->icon(), box->buttons().size(), true};
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     };
+}
+
+// Clicks the save button, answers the dialog with `path`, and reads the error
+// box if one appears.
+inline ErrorBoxSeen saveThroughWindow(TForm1 &form, const QString &path)
+{
+    ErrorBoxSeen error;
+    ModalAnswerer answers;
+    answers.then(saveAs(path)).then(readErrorBox(&error));
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    return error;
 }

@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include "dialogs.h"
+#include "drive.h"
 #include "errorbox.h"
 #include "files.h"
 #include "hiddentextbox.h"
@@ -22,17 +22,6 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// Every text the window holds, to show that a failed command changed none.
-QStringList textsOf(const TForm1 &form)
-{
-    return {form.HTML1->text(), form.HTML2->text(), form.HTML3->text(), form.Текст1->text(),
-            form.АБЗАЦ->text(), form.ТИП1->currentText(), form.РазмерШрифта->text()};
-}
-
-} // namespace
 
 class TestForm1 : public QObject
 {
@@ -61,7 +50,6 @@ private Q_SLOTS:
 
     void save_cancelled_writesNothingAndChangesNothing();
     void save_twice_offersTheNameWithoutHtml();
-    void save_intoMissingFolder_showsErrorAndKeepsTexts();
     void errorBoxText_data();
     void errorBoxText();
 
@@ -366,26 +354,6 @@ void TestForm1::save_twice_offersTheNameWithoutHtml()
     QCOMPARE(readBytes(pathIn(u"index.html"_s)),
              withByteOrderMark(InitialHead + u"<blockquote></blockquote>\r\n"_s + InitialTail));
     QCOMPARE(entriesOf(m_dir.path()), QStringList{u"index.html"_s});
-}
-
-void TestForm1::save_intoMissingFolder_showsErrorAndKeepsTexts()
-{
-    click(m_form->Button1);
-    const QStringList texts = textsOf(*m_form);
-    ErrorBoxSeen error;
-    ModalAnswerer answers;
-    answers.then(saveAs(pathIn(u"missing/index"_s))).then(readErrorBox(&error));
-
-    click(m_form->Button2);
-
-    QVERIFY(answers.allAnswered());
-    QCOMPARE(error.text, u"Cannot create file \"%1\". No such file or directory."_s.arg(pathIn(u"missing/index.html"_s)));
-    QCOMPARE(error.caption, u"tst_form1"_s);
-    QCOMPARE(error.icon, QMessageBox::Critical);
-    QCOMPARE(error.buttons, 1);
-    QCOMPARE(textsOf(*m_form), texts);
-    QCOMPARE(entriesOf(m_dir.path()), QStringList());
-    QVERIFY(m_form->isVisible());
 }
 
 void TestForm1::errorBoxText_data()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <unistd.h>
+
+// While alive, files are accessed as the user "nobody" when the process runs
+// as root, so that a missing write permission binds as it does for a user.
+// Only the effective ids change, so they can be given back.
+class AsUnprivilegedUser
+{
+public:
+    static constexpr uid_t Nobody = 65534;
+
+    AsUnprivilegedUser()
+    {
+        if (geteuid() == 0)
+            m_dropped = setegid(Nobody) == 0 && seteuid(Nobody) == 0;
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (m_dropped && seteuid(0) == 0)
+            setegid(0);
+    }
+    AsUnprivilegedUser(const AsUnprivilegedUser &) = delete;
+    AsUnprivilegedUser &operator=(const AsUnprivilegedUser &) = delete;
+
+    // Whether file permissions now bind: either not root, or no longer root.
+    bool permissionsBind() const { return geteuid() != 0; }
+
+private:
+    bool m_dropped = false;
+};

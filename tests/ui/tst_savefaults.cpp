@@ -1,0 +1,126 @@
+// Saves that fail, through the window: the error box says exactly what went
+// wrong, every text stays as it was, and no file is touched or left behind
+// but the one the user named.
+
+#include "Unit1.h"
+
+#include "drive.h"
+#include "files.h"
+#include "filesizelimit.h"
+#include "textbox.h"
+#include "unprivileged.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum class Fault {
+    None,
+    ParentIsFile,
+    TargetIsFolder,
+    DiskFullMidway,
+    ReadOnlyFolder,
+};
+
+
+} // namespace
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void saveFails_showsErrorAndChangesNothing_data();
+    void saveFails_showsErrorAndChangesNothing();
+};
+
+void TestSaveFaults::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("message"); // %1 is the folder of the test
+
+    auto cannotCreate = [](const QString &path, int error) -> QString {
+        return u"Cannot create file \"%1/"_s + path + u"\". "_s + qt_error_string(error) + u'.';
+    };
+    const QString longName(252, u'n'); // fits the dialog; with ".html" it is too long
+
+    QTest::newRow("folder does not exist")
+        << Fault::None << u"missing/index"_s << cannotCreate(u"missing/index.html"_s, ENOENT);
+    QTest::newRow("parent is a regular file")
+        << Fault::ParentIsFile << u"file/index"_s << cannotCreate(u"file/index.html"_s, ENOTDIR);
+    QTest::newRow("target is a folder")
+        << Fault::TargetIsFolder << u"page"_s << cannotCreate(u"page.html"_s, EISDIR);
+    QTest::newRow("name longer than the file system allows")
+        << Fault::None << longName << cannotCreate(longName + u".html"_s, ENAMETOOLONG);
+    QTest::newRow("disk fills midway") << Fault::DiskFullMidway << u"index"_s << u"Stream write error."_s;
+    QTest::newRow("folder without write permission")
+        << Fault::ReadOnlyFolder << u"locked/index"_s << cannotCreate(u"locked/index.html"_s, EACCES);
+}
+
+void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, typedName);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    // Readable by the unprivileged user the last case runs as.
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther);
+    QVERIFY(writeBytes(dir.filePath(u"file"_s), "a file"));
+    QVERIFY(writeBytes(dir.filePath(u"index.html"_s), QByteArray(100000, 'e'))); // the earlier page
+    QVERIFY(QDir(folder).mkdir(u"page.html"_s));
+    QVERIFY(QDir(folder).mkdir(u"locked"_s));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // A body well past the file size limit below.
+    form.HTML2->setText(QString(20000, u'ж') + u"\r\n"_s);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const QStringList texts = textsOf(form);
+    const QMap<QString, QByteArray> files = snapshotOf(folder);
+
+    ErrorBoxSeen error;
+    {
+        std::optional<FileSizeLimit> fullDisk;
+        std::optional<AsUnprivilegedUser> unprivileged;
+        if (fault == Fault::DiskFullMidway)
+            QVERIFY(fullDisk.emplace(4096).isActive());
+        if (fault == Fault::ReadOnlyFolder)
+            QVERIFY(unprivileged.emplace().permissionsBind());
+        error = saveThroughWindow(form, dir.filePath(typedName));
+    }
+
+    QVERIFY(error.shown);
+    QCOMPARE(error.text, message.arg(folder));
+    QCOMPARE(error.caption, QCoreApplication::applicationName());
+    QCOMPARE(error.caption, u"tst_savefaults"_s);
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.buttons, 1);
+    QCOMPARE(textsOf(form), texts);
+    QCOMPARE(snapshotOf(folder), files);
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
