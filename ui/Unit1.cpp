@@ -100,6 +100,8 @@ void TForm1::createPanel2()
     ТИП1 = place(new KindBox(Panel2), u"ТИП1"_s, {127, 8, 145, 23}, u"Вид элемента"_s);
     ТИП1->addItems({u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s, u"Нормальный заголовок"_s,
                     u"Заголовок поменьше"_s, u"Маленький заголовок"_s, u"Очень маленький заголовок"_s});
+    // On Linux a screen reader names an editable combo box by its text field.
+    ТИП1->lineEdit()->setAccessibleName(ТИП1->accessibleName());
     ТИП1->setCurrentIndex(-1);
     ТИП1->setEditText(u"Цитата"_s);
     Button1 = createButton(Panel2, u"Button1"_s, {0, 37, 75, 25}, u"Добавить"_s, u"Добавить элемент"_s);

@@ -11,7 +11,9 @@
 #include "typing.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void startState_controls();
     void controlGeometry_data();
     void controlGeometry();
+    void accessibleNames_sayEachControlsRole_data();
+    void accessibleNames_sayEachControlsRole();
     void tab_movesTheFocusInTableOrder();
     void resize_panelsFollowTheEdges_data();
     void resize_panelsFollowTheEdges();
@@ -171,6 +175,45 @@ void TestForm1::controlGeometry()
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->font().family(), u"Segoe UI"_s);
     QCOMPARE(control->font().pixelSize(), 12);
+}
+
+void TestForm1::accessibleNames_sayEachControlsRole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+
+    QTest::newRow("HTML1") << u"HTML1"_s << u"Начало страницы"_s << QAccessible::EditableText;
+    QTest::newRow("HTML2") << u"HTML2"_s << u"Тело страницы"_s << QAccessible::EditableText;
+    QTest::newRow("HTML3") << u"HTML3"_s << u"Конец страницы"_s << QAccessible::EditableText;
+    QTest::newRow("Текст1") << u"Текст1"_s << u"Текст элемента"_s << QAccessible::EditableText;
+    // Read through its text field: on Linux an editable combo box gives its
+    // text as its accessible name.
+    QTest::newRow("ТИП1") << u"ТИП1"_s << u"Вид элемента"_s << QAccessible::EditableText;
+    QTest::newRow("Button1") << u"Button1"_s << u"Добавить элемент"_s << QAccessible::Button;
+    QTest::newRow("АБЗАЦ") << u"АБЗАЦ"_s << u"Текст абзаца"_s << QAccessible::EditableText;
+    QTest::newRow("АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << u"Добавить абзац"_s << QAccessible::Button;
+    QTest::newRow("chb") << u"chb"_s << u"Жирный абзац"_s << QAccessible::CheckBox;
+    QTest::newRow("chi") << u"chi"_s << u"Абзац курсивом"_s << QAccessible::CheckBox;
+    QTest::newRow("РазмерШрифта") << u"РазмерШрифта"_s << u"Размер шрифта абзаца в пикселях"_s
+                                  << QAccessible::EditableText;
+    QTest::newRow("Button2") << u"Button2"_s << u"Сохранить страницу"_s << QAccessible::Button;
+}
+
+void TestForm1::accessibleNames_sayEachControlsRole()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+
+    QWidget *widget = m_form->findChild<QWidget *>(control);
+    QCOMPARE(widget->accessibleName(), name);
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        widget = combo->lineEdit();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->role(), role);
 }
 
 void TestForm1::tab_movesTheFocusInTableOrder()
