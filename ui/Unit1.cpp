@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <exception>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,6 +98,8 @@ void TForm1::createPanel2()
 {
     Panel2 = createPanel(this, u"Panel2"_s, u"Добавление"_s);
     Текст1 = place(new QLineEdit(Panel2), u"Текст1"_s, {0, 8, 121, 23}, u"Текст элемента"_s);
+    // QLineEdit would silently cut what it holds at 32,767 characters.
+    Текст1->setMaxLength(std::numeric_limits<int>::max());
     ТИП1 = place(new KindBox(Panel2), u"ТИП1"_s, {127, 8, 145, 23}, u"Вид элемента"_s);
     ТИП1->addItems({u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s, u"Нормальный заголовок"_s,
                     u"Заголовок поменьше"_s, u"Маленький заголовок"_s, u"Очень маленький заголовок"_s});

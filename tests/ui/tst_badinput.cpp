@@ -32,6 +32,7 @@ private Q_SLOTS:
     void pastedIntoBody_savedAs();
     void astralCharacters_throughElementAndParagraph();
     void fiftyMegabytePaste_thenAdditionAndSave();
+    void longElementText_isTakenWhole();
     void sizeBox_atAndPastItsBounds_data();
     void sizeBox_atAndPastItsBounds();
 
@@ -127,6 +128,16 @@ void TestBadInput::fiftyMegabytePaste_thenAdditionAndSave()
     const QByteArray saved = savedPage();
     QVERIFY(saved.size() > 50 << 20);
     QVERIFY(saved == withByteOrderMark(InitialHead + pasted + u"<blockquote>Итог</blockquote>\r\n"_s + InitialTail));
+}
+
+void TestBadInput::longElementText_isTakenWhole()
+{
+    const QString text = QString(100000, u'ё');
+
+    paste(m_form->Текст1, text);
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+
+    QCOMPARE(m_form->HTML2->text(), u"<blockquote>"_s + text + u"</blockquote>\r\n"_s);
 }
 
 void TestBadInput::sizeBox_atAndPastItsBounds_data()
