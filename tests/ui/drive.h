@@ -14,8 +14,20 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 // Helpers that drive the window: answers to the dialogs it opens, for
 // ModalAnswerer, and a look at every text it holds.
+
+// A new window, shown as the user sees it at start; null if it never showed.
+inline std::unique_ptr<TForm1> shownWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
 
 // Every text the window holds, to show that a failed command changed none.
 inline QStringList textsOf(const TForm1 &form)

@@ -51,9 +51,8 @@ void TestBadInput::initTestCase()
 
 void TestBadInput::init()
 {
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form = shownWindow();
+    QVERIFY(m_form);
 }
 
 void TestBadInput::cleanup()

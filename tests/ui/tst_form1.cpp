@@ -76,9 +76,8 @@ void TestForm1::initTestCase()
 
 void TestForm1::init()
 {
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form = shownWindow();
+    QVERIFY(m_form);
 }
 
 void TestForm1::cleanup()

@@ -91,9 +91,9 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
 
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const std::unique_ptr<TForm1> window = shownWindow();
+    QVERIFY(window);
+    TForm1 &form = *window;
     // A body well past the file size limit below.
     form.HTML2->setText(QString(20000, u'ж') + u"\r\n"_s);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
