@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <system_error>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -30,15 +31,22 @@ QString withoutTrailingStops(QString reason)
     return reason;
 }
 
+// The C library's description of an errno value, on every platform
+// (qt_error_string takes a Windows error code there).
+QString errnoDescription(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
 // QSaveFile words two refusals in its own terms; the user is owed the
 // system's description, as for every other failure to create the file.
 QString systemReason(const QSaveFile &file)
 {
     const QFileInfo target(file.fileName());
     if (target.isDir())
-        return qt_error_string(EISDIR);
+        return errnoDescription(EISDIR);
     if (target.exists() && !target.isWritable())
-        return qt_error_string(EACCES);
+        return errnoDescription(EACCES);
     return file.errorString();
 }
 
