@@ -63,7 +63,6 @@ NumberBox::NumberBox(QWidget *parent)
     setValidator(new WholeNumberValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { m_value = valueOf(text); });
     connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
-    setValue(0);
 }
 
 void NumberBox::setValue(int value)
