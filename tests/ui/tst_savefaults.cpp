@@ -10,8 +10,6 @@
 #include "textbox.h"
 #include "unprivileged.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,14 +22,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// What a row needs besides the folder every row starts from.
 enum class Fault {
     None,
-    ParentIsFile,
-    TargetIsFolder,
     DiskFullMidway,
     ReadOnlyFolder,
 };
-
 
 } // namespace
 
@@ -64,9 +60,9 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
     QTest::newRow("folder does not exist")
         << Fault::None << u"missing/index"_s << cannotCreate(u"missing/index.html"_s, ENOENT);
     QTest::newRow("parent is a regular file")
-        << Fault::ParentIsFile << u"file/index"_s << cannotCreate(u"file/index.html"_s, ENOTDIR);
+        << Fault::None << u"file/index"_s << cannotCreate(u"file/index.html"_s, ENOTDIR);
     QTest::newRow("target is a folder")
-        << Fault::TargetIsFolder << u"page"_s << cannotCreate(u"page.html"_s, EISDIR);
+        << Fault::None << u"page"_s << cannotCreate(u"page.html"_s, EISDIR);
     QTest::newRow("name longer than the file system allows")
         << Fault::None << longName << cannotCreate(longName + u".html"_s, ENAMETOOLONG);
     QTest::newRow("disk fills midway") << Fault::DiskFullMidway << u"index"_s << u"Stream write error."_s;
