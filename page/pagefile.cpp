@@ -1,67 +1,39 @@
 #include "page.h"
+#include "pagefile_p.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
-
-#include <cerrno>
-#include <system_error>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace page {
 
+namespace detail {
+
+Error cannotCreate(const QString &absolutePath, const QString &reason)
+{
+    QString trimmed = reason;
+    while (!trimmed.isEmpty() && QStringView(u" \r\n.").contains(trimmed.back()))
+        trimmed.chop(1);
+    return Error(u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(absolutePath), trimmed));
+}
+
+Error streamWriteError()
+{
+    return Error(u"Stream write error"_s);
+}
+
+} // namespace detail
+
 namespace {
 
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr qint64 ByteOrderMarkSize = sizeof ByteOrderMark - 1;
 
 // Encoding in slices keeps a tens-of-megabytes page from being copied whole
 // into a second, UTF-8 buffer before it reaches the disk.
 constexpr qsizetype SliceLength = 1 << 20;
-
-QString withoutTrailingStops(QString reason)
-{
-    while (!reason.isEmpty() && QStringView(u" \r\n.").contains(reason.back()))
-        reason.chop(1);
-    return reason;
-}
-
-// The C library's description of an errno value, on every platform
-// (qt_error_string takes a Windows error code there).
-QString errnoDescription(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
-// QSaveFile words two refusals in its own terms; the user is owed the
-// system's description, as for every other failure to create the file.
-QString systemReason(const QSaveFile &file)
-{
-    const QFileInfo target(file.fileName());
-    if (target.isDir())
-        return errnoDescription(EISDIR);
-    if (target.exists() && !target.isWritable())
-        return errnoDescription(EACCES);
-    return file.errorString();
-}
-
-Error cannotCreate(const QSaveFile &file)
-{
-    const QString path = QDir::toNativeSeparators(
-        QDir::cleanPath(QFileInfo(file.fileName()).absoluteFilePath()));
-    return Error(u"Cannot create file \"%1\". %2"_s.arg(path, withoutTrailingStops(systemReason(file))));
-}
-
-void writeAll(QSaveFile &file, const char *data, qsizetype size)
-{
-    if (file.write(data, size) != size)
-        throw Error(u"Stream write error"_s);
-}
 
 // The slice starting at `pos`, shortened by one so as not to split a
 // surrogate pair between two slices.
@@ -73,20 +45,27 @@ QStringView sliceAt(QStringView text, qsizetype pos)
     return slice;
 }
 
-// Starts writing the bytes just written out to disk, without waiting: the
-// final sync then has little left to do, and encoding overlaps the disk.
-void startWriteback(QSaveFile &file, qint64 from, qint64 length)
+// The length of `text` in UTF-8, a lone surrogate counted as U+FFFD: known
+// before writing, so that a page written in place can have its room
+// reserved first.
+qint64 utf8Length(QStringView text)
 {
-#ifdef Q_OS_LINUX
-    ::sync_file_range(file.handle(), from, length, SYNC_FILE_RANGE_WRITE);
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(from);
-    Q_UNUSED(length);
-#endif
+    qint64 length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            length += 4, ++i;
+        else
+            length += 3;
+    }
+    return length;
 }
 
-void writeUtf8(QSaveFile &file, QStringView text)
+void writeUtf8(detail::PageDestination &destination, QStringView text)
 {
     // Stateless, so a lone surrogate becomes U+FFFD (EF BF BD) wherever it
     // stands, at the very end of the page too.
@@ -95,9 +74,7 @@ void writeUtf8(QSaveFile &file, QStringView text)
     for (qsizetype pos = 0; pos < text.size();) {
         const QStringView slice = sliceAt(text, pos);
         const char *end = toUtf8.appendToBuffer(buffer.data(), slice);
-        const qint64 from = file.pos();
-        writeAll(file, buffer.constData(), end - buffer.constData());
-        startWriteback(file, from, file.pos() - from);
+        destination.write(buffer.constData(), end - buffer.constData());
         pos += slice.size();
     }
 }
@@ -111,19 +88,11 @@ QString PageFileName(const QString &chosen)
 
 void WritePage(const QString &fileName, const QString &pageText)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw cannotCreate(file);
-    writeAll(file, ByteOrderMark, sizeof ByteOrderMark - 1);
-    writeUtf8(file, pageText);
-    if (file.commit())
-        return;
-    // Every byte went out, but the page could not take its name: a name too
-    // long for the file system passes as a temporary one, shortened, and
-    // fails only here. That is a file that cannot be created.
-    if (file.error() == QFileDevice::RenameError)
-        throw cannotCreate(file);
-    throw Error(u"Stream write error"_s);
+    const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    detail::PageDestination destination(path, ByteOrderMarkSize + utf8Length(pageText));
+    destination.write(ByteOrderMark, ByteOrderMarkSize);
+    writeUtf8(destination, pageText);
+    destination.commit();
 }
 
 } // namespace page

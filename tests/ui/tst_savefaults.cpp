@@ -7,6 +7,7 @@
 #include "drive.h"
 #include "files.h"
 #include "filesizelimit.h"
+#include "systemreason.h"
 #include "textbox.h"
 #include "unprivileged.h"
 
@@ -53,7 +54,7 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
     QTest::addColumn<QString>("message"); // %1 is the folder of the test
 
     auto cannotCreate = [](const QString &path, int error) -> QString {
-        return u"Cannot create file \"%1/"_s + path + u"\". "_s + qt_error_string(error) + u'.';
+        return u"Cannot create file \"%1/"_s + path + u"\". "_s + systemReason(error) + u'.';
     };
     const QString longName(252, u'n'); // fits the dialog; with ".html" it is too long
 

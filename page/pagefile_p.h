@@ -1,0 +1,50 @@
+#pragma once
+
+// What the page file needs of the operating system, behind one small
+// interface: each platform has its own file (pagefile_unix.cpp, ...), and
+// pagefile.cpp reads straight through.
+
+#include "error.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace page::detail {
+
+// "Cannot create file \"<absolute path>\". <reason>", the reason without its
+// trailing spaces, line breaks and full stops.
+Error cannotCreate(const QString &absolutePath, const QString &reason);
+Error streamWriteError();
+
+// Where a page of a known size is being written. A regular file that exists
+// is replaced atomically (a temporary file beside it, put in place by a
+// rename once every byte is on disk) keeping its owner, group, mode, ACL,
+// extended attributes and hard links; where a replace cannot keep them, or
+// the folder takes no new file, it is written in place once room for the new
+// page is reserved. A name that does not exist yet is created through a
+// temporary file too. Anything else (a folder, a device, a pipe, a socket,
+// a symbolic link loop) is refused and left as it is.
+class PageDestination
+{
+public:
+    // Throws cannotCreate with the system's reason, or streamWriteError
+    // when there is no room for the page where it must be written in place.
+    PageDestination(const QString &absolutePath, qint64 pageSize);
+    // Leaves no temporary file behind and closes what it opened.
+    ~PageDestination();
+    PageDestination(const PageDestination &) = delete;
+    PageDestination &operator=(const PageDestination &) = delete;
+
+    // Appends bytes; throws streamWriteError.
+    void write(const char *data, qint64 size);
+    // Puts the page in place once it is on disk; throws streamWriteError,
+    // or cannotCreate where the name cannot be taken.
+    void commit();
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+};
+
+} // namespace page::detail
