@@ -1,17 +1,90 @@
 #include "savedialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSettings>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Qt's own file dialog: the name field, where one exists.
+QLineEdit *nameField(QFileDialog &dialog)
+{
+    return dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
+}
+
+// Qt's own dialog reads a double quote in the typed name as the start of a
+// list of quoted names: "a\"b" would save as "b". A page has one name, and it
+// is taken as typed.
+class PageNameDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    // The full path confirmed.
+    QString chosenPath() const { return m_typedPath.isEmpty() ? selectedFiles().value(0) : m_typedPath; }
+
+    void accept() override
+    {
+        QLineEdit *field = nameField(*this);
+        const QString typed = field ? field->text() : QString();
+        if (!typed.contains(u'"'))
+            return QFileDialog::accept();
+        const QString path = directory().absoluteFilePath(typed);
+        if (QFileInfo(path).isDir()) { // as for any name: a folder is opened, not chosen
+            setDirectory(path);
+            field->clear();
+            return;
+        }
+        m_typedPath = path;
+        QDialog::accept();
+    }
+
+private:
+    QString m_typedPath;
+};
+
+// Offers the name confirmed last exactly as it was confirmed: in its folder
+// when that exists, or else as the full path, so that Return targets the
+// same file again (Qt would offer it relative to another folder).
+void offerName(PageNameDialog &dialog, const QString &fileName)
+{
+    const QFileInfo last(fileName);
+    if (last.dir().exists()) {
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    } else if (QLineEdit *field = nameField(dialog)) {
+        field->setText(QDir::toNativeSeparators(fileName));
+    } else {
+        dialog.selectFile(fileName);
+    }
+}
+
+} // namespace
+
+SaveDialog::SaveDialog(QWidget *owner)
+    : m_owner(owner)
+{
+    // Qt's own dialog keeps its history, folder and view in the user's
+    // settings and reads them back in the next run. The program stores
+    // nothing between runs, so those settings are sent where no file can be
+    // made (a path below a device) and nothing can be read back.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, u"/dev/null"_s);
+}
 
 bool SaveDialog::execute()
 {
-    QFileDialog dialog(m_owner);
+    PageNameDialog dialog(m_owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!m_fileName.isEmpty())
-        dialog.selectFile(m_fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        offerName(dialog, m_fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return false;
-    m_fileName = dialog.selectedFiles().constFirst();
+    m_fileName = dialog.chosenPath();
     return true;
 }

@@ -10,10 +10,7 @@ class QWidget;
 class SaveDialog
 {
 public:
-    explicit SaveDialog(QWidget *owner)
-        : m_owner(owner)
-    {
-    }
+    explicit SaveDialog(QWidget *owner);
 
     // Runs the dialog modally; true when the user confirmed a name.
     bool execute();

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QStringList>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +46,7 @@ struct FileDialogSeen
 struct ErrorBoxSeen
 {
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QAbstractButton *>::size_type buttons = 0;
@@ -64,6 +66,22 @@ inline QAbstractButton *acceptButton(QFileDialog *dialog)
             return button;
     }
     return nullptr;
+}
+
+// Confirms what the save dialog offers by Return in its name field, noting
+// what it offered.
+inline ModalAnswerer::Answer acceptOffered(FileDialogSeen *seen)
+{
+    return [seen](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QLineEdit *edit = dialog ? fileNameEdit(dialog) : nullptr;
+        if (!edit) {
+            modal->close();
+            return;
+        }
+        *seen = {edit->text(), dialog->directory().absolutePath()};
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
 }
 
 // Types `path` into the save dialog's name field and clicks its accept
@@ -103,7 +121,9 @@ inline ModalAnswerer::Answer readErrorBox(ErrorBoxSeen *seen)
             modal->close();
             return;
         }
-        *seen = {box->text(), box->windowTitle(), box->icon(), box->buttons().size(), true};
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        *seen = {box->text(), label ? label->textFormat() : Qt::AutoText, box->windowTitle(), box->icon(),
+                 box->buttons().size(), true};
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     };
 }

@@ -1,0 +1,159 @@
+// The save dialog as the user meets it: the name typed is the name saved
+// (quotes and all), the next dialog offers exactly the name confirmed last,
+// and nothing of it is kept between runs.
+
+#include "Unit1.h"
+
+#include "drive.h"
+#include "files.h"
+#include "systemreason.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestSaveDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    // First: Qt's dialog also remembers its folder within the run.
+    void settings_noneReadNoneWritten();
+    void typedName_isSavedAsTyped_data();
+    void typedName_isSavedAsTyped();
+    void nextDialog_offersTheNameConfirmedLast_data();
+    void nextDialog_offersTheNameConfirmedLast();
+
+private:
+    QString pathIn(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestSaveDialog::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    // Names typed without a folder land in the dialog's first folder.
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestSaveDialog::init()
+{
+    QVERIFY(QDir(m_dir.path()).mkdir(u"site"_s));
+    m_form = shownWindow();
+    QVERIFY(m_form);
+}
+
+void TestSaveDialog::cleanup()
+{
+    m_form.reset();
+    QVERIFY(QDir(m_dir.path()).removeRecursively());
+    QVERIFY(QDir().mkpath(m_dir.path()));
+}
+
+void TestSaveDialog::typedName_isSavedAsTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // %1 is the test's folder
+    QTest::addColumn<QString>("saved"); // relative to the test's folder
+
+    QTest::newRow("full path, name in quotes with spaces")
+        << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s;
+    QTest::newRow("quote inside a bare name") << u"a\"b"_s << u"a\"b.html"_s;
+    QTest::newRow("whole name in quotes") << u"\"index\""_s << u"\"index\".html"_s;
+    QTest::newRow("two quoted parts") << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s;
+    QTest::newRow("apostrophe, brackets and ampersand")
+        << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s;
+    QTest::newRow("already ends in .html") << u"site/index.html"_s << u"site/index.html.html"_s;
+}
+
+void TestSaveDialog::typedName_isSavedAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    typed.replace(u"%1"_s, m_dir.path());
+
+    const ErrorBoxSeen error = saveThroughWindow(*m_form, typed);
+
+    QVERIFY2(!error.shown, qPrintable(error.text));
+    const QString folder = QFileInfo(pathIn(saved)).absolutePath();
+    QCOMPARE(entriesOf(folder), QStringList{QFileInfo(saved).fileName()}
+                                    + (folder == m_dir.path() ? QStringList{u"site"_s} : QStringList()));
+    QCOMPARE(readBytes(pathIn(saved)).left(3), QByteArray("\xEF\xBB\xBF"));
+}
+
+void TestSaveDialog::nextDialog_offersTheNameConfirmedLast_data()
+{
+    QTest::addColumn<QString>("typed"); // %1 is the test's folder
+    QTest::addColumn<QString>("offeredName");
+    QTest::addColumn<QString>("offeredFolder"); // empty: any
+    QTest::addColumn<QString>("error");         // of both saves; empty when they succeed
+
+    QTest::newRow("in an existing folder") << u"%1/site/index"_s << u"index"_s << u"%1/site"_s << QString();
+    QTest::newRow("name with a quote") << u"%1/site/a\"b"_s << u"a\"b"_s << u"%1/site"_s << QString();
+    QTest::newRow("folder that does not exist")
+        << u"/missing-dir/sub/x"_s << u"/missing-dir/sub/x"_s << QString()
+        << u"Cannot create file \"/missing-dir/sub/x.html\". "_s + systemReason(ENOENT) + u'.';
+}
+
+void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, offeredName);
+    QFETCH(QString, offeredFolder);
+    QFETCH(QString, error);
+    typed.replace(u"%1"_s, m_dir.path());
+    offeredFolder.replace(u"%1"_s, m_dir.path());
+
+    const ErrorBoxSeen first = saveThroughWindow(*m_form, typed);
+    FileDialogSeen offered;
+    ErrorBoxSeen second;
+    ModalAnswerer answers;
+    answers.then(acceptOffered(&offered)).then(readErrorBox(&second));
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+
+    QCOMPARE(offered.offeredName, offeredName);
+    if (!offeredFolder.isEmpty())
+        QCOMPARE(offered.offeredFolder, offeredFolder);
+    QCOMPARE(first.text, error);
+    QCOMPARE(second.text, error);
+    if (error.isEmpty())
+        QCOMPARE(entriesOf(QFileInfo(typed).absolutePath()), QStringList{QFileInfo(typed).fileName() + u".html"_s});
+}
+
+void TestSaveDialog::settings_noneReadNoneWritten()
+{
+    // What Qt's dialog would read back: another folder as the last one seen.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(QDir().mkpath(config));
+    const QString settingsFile = config + u"/QtProject.conf"_s;
+    QVERIFY(QDir(m_dir.path()).mkdir(u"elsewhere"_s));
+    const QByteArray stored = "[FileDialog]\nlastVisited=file://" + QFile::encodeName(pathIn(u"elsewhere"_s)) + "\n";
+    QVERIFY(writeBytes(settingsFile, stored));
+    const QStringList before = entriesOf(config);
+
+    FileDialogSeen offered;
+    ModalAnswerer answers;
+    answers.then(cancelDialog(&offered));
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QCOMPARE(saveThroughWindow(*m_form, pathIn(u"index"_s)).shown, false);
+    m_form.reset(); // the dialog is gone for good, and so is everything it held
+
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(offered.offeredFolder, m_dir.path());
+    QCOMPARE(readBytes(settingsFile), stored);
+    QCOMPARE(entriesOf(config), before);
+    QVERIFY(QFile::remove(settingsFile));
+}
+
+QTEST_MAIN(TestSaveDialog)
+#include "tst_savedialog.moc"
