@@ -14,5 +14,7 @@ void ShowErrorBox(QWidget *parent, const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
                     ErrorBoxText(message), QMessageBox::Ok, parent);
+    // A path may hold anything, markup included: it is shown as it is.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

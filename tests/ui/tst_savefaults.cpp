@@ -7,6 +7,7 @@
 #include "drive.h"
 #include "files.h"
 #include "filesizelimit.h"
+#include "russiantexts.h"
 #include "systemreason.h"
 #include "textbox.h"
 #include "unprivileged.h"
@@ -45,6 +46,9 @@ private Q_SLOTS:
 void TestSaveFaults::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // As the program runs: Qt's own texts in Russian. A reason must still
+    // come from one source, the C library, for every failure alike.
+    InstallRussianQtTexts();
 }
 
 void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
@@ -62,6 +66,8 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
         << Fault::None << u"missing/index"_s << cannotCreate(u"missing/index.html"_s, ENOENT);
     QTest::newRow("parent is a regular file")
         << Fault::None << u"file/index"_s << cannotCreate(u"file/index.html"_s, ENOTDIR);
+    QTest::newRow("folder name that looks like markup")
+        << Fault::None << u"<h1>R&amp;D</h1>/index"_s << cannotCreate(u"<h1>R&amp;D</h1>/index.html"_s, ENOENT);
     QTest::newRow("target is a folder")
         << Fault::None << u"page"_s << cannotCreate(u"page.html"_s, EISDIR);
     QTest::newRow("name longer than the file system allows")
@@ -110,6 +116,7 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
 
     QVERIFY(error.shown);
     QCOMPARE(error.text, message.arg(folder));
+    QCOMPARE(error.format, Qt::PlainText);
     QCOMPARE(error.caption, QCoreApplication::applicationName());
     QCOMPARE(error.caption, u"tst_savefaults"_s);
     QCOMPARE(error.icon, QMessageBox::Critical);
