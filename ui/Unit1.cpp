@@ -40,6 +40,8 @@ QFrame *createPanel(QWidget *parent, const QString &name, const QString &accessi
     auto *panel = place(new QFrame(parent), name, QRect(), accessibleName);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
+    // Where the panels overlap, the later one hides the earlier.
+    panel->setAutoFillBackground(true);
     return panel;
 }
 

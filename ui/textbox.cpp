@@ -2,6 +2,7 @@
 
 #include "page.h"
 
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -38,6 +39,11 @@ QString withCrLfBreaks(QStringView raw)
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // The border is drawn by the viewport itself (see paintEvent): a frame
+    // around it would be one logical pixel that, at scales such as 1.25, the
+    // viewport rounds over, and the head and body would run into one.
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(document()->documentMargin() + BorderWidth);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,4 +86,36 @@ bool TextBox::atLineStart() const
         return true;
     const QChar last = doc->characterAt(length - 1);
     return last == QChar::ParagraphSeparator || last == QChar::LineSeparator;
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    const QColor colour = hasFocus() ? palette().color(QPalette::Highlight)
+                                     : palette().color(QPalette::Window).darker(140);
+    const QRect box = viewport()->rect();
+    painter.fillRect(box.x(), box.y(), box.width(), BorderWidth, colour);
+    painter.fillRect(box.x(), box.bottom() + 1 - BorderWidth, box.width(), BorderWidth, colour);
+    painter.fillRect(box.x(), box.y(), BorderWidth, box.height(), colour);
+    painter.fillRect(box.right() + 1 - BorderWidth, box.y(), BorderWidth, box.height(), colour);
+}
+
+void TextBox::scrollContentsBy(int dx, int dy)
+{
+    // Scrolling moves the viewport's pixels, the border's among them.
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update(); // the border shows where the focus is
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
 }

@@ -25,4 +25,13 @@ public:
     // Whether the text is empty or ends with a line break; looks at the last
     // character only.
     bool atLineStart() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    static constexpr int BorderWidth = 1;
 };
