@@ -1,22 +1,20 @@
 #include "Unit1.h"
 
 #include "appicon.h"
+#include "buttons.h"
 #include "errorbox.h"
 #include "hiddentextbox.h"
 #include "kindbox.h"
 #include "numberbox.h"
+#include "onelineedit.h"
 #include "page.h"
 #include "savedialog.h"
 #include "textbox.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QIcon>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <exception>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,15 +46,13 @@ QFrame *createPanel(QWidget *parent, const QString &name, const QString &accessi
 QPushButton *createButton(QWidget *parent, const QString &name, QRect geometry, const QString &caption,
                           const QString &accessibleName)
 {
-    auto *button = place(new QPushButton(caption, parent), name, geometry, accessibleName);
-    button->setAutoDefault(false);
-    return button;
+    return place(new PushButton(caption, parent), name, geometry, accessibleName);
 }
 
 QCheckBox *createCheckBox(QWidget *parent, const QString &name, QRect geometry, const QString &caption,
                           const QString &accessibleName)
 {
-    return place(new QCheckBox(caption, parent), name, geometry, accessibleName);
+    return place(new CheckBox(caption, parent), name, geometry, accessibleName);
 }
 
 } // namespace
@@ -99,9 +95,7 @@ void TForm1::createPanel1()
 void TForm1::createPanel2()
 {
     Panel2 = createPanel(this, u"Panel2"_s, u"Добавление"_s);
-    Текст1 = place(new QLineEdit(Panel2), u"Текст1"_s, {0, 8, 121, 23}, u"Текст элемента"_s);
-    // QLineEdit would silently cut what it holds at 32,767 characters.
-    Текст1->setMaxLength(std::numeric_limits<int>::max());
+    Текст1 = place(new OneLineEdit(Panel2), u"Текст1"_s, {0, 8, 121, 23}, u"Текст элемента"_s);
     ТИП1 = place(new KindBox(Panel2), u"ТИП1"_s, {127, 8, 145, 23}, u"Вид элемента"_s);
     ТИП1->addItems({u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s, u"Нормальный заголовок"_s,
                     u"Заголовок поменьше"_s, u"Маленький заголовок"_s, u"Очень маленький заголовок"_s});

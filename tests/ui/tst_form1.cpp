@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -51,6 +52,18 @@ private Q_SLOTS:
     void element_afterParagraph_startsItsOwnLine();
     void undo_takesBackExactlyTheLastAddition_data();
     void undo_takesBackExactlyTheLastAddition();
+
+    void enter_onAFocusedButton_clicksIt_data();
+    void enter_onAFocusedButton_clicksIt();
+    void enter_elsewhere_clicksNoButton_data();
+    void enter_elsewhere_clicksNoButton();
+    void checkBox_clickAnywhereInItsRectangle_toggles_data();
+    void checkBox_clickAnywhereInItsRectangle_toggles();
+    void elementText_keepsTheFirstLineOfWhatComesIn_data();
+    void elementText_keepsTheFirstLineOfWhatComesIn();
+    void kindList_choiceShowsItsStart_data();
+    void kindList_choiceShowsItsStart();
+    void kindList_showsEveryEntryWhole();
 
     void save_cancelled_writesNothingAndChangesNothing();
     void save_twice_offersTheNameWithoutHtml();
@@ -360,6 +373,191 @@ void TestForm1::undo_takesBackExactlyTheLastAddition()
     QTest::keyClick(m_form->HTML2, Qt::Key_Z, Qt::ControlModifier);
 
     QCOMPARE(m_form->HTML2->text(), before);
+}
+
+void TestForm1::enter_onAFocusedButton_clicksIt_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("body"); // after the click; null where the save dialog opens
+
+    const QString paragraph = u"<p><span style=\"font-size:0px;\"></span> </p>"_s;
+    QTest::newRow("Return on Button1") << u"Button1"_s << Qt::Key_Return << Qt::KeyboardModifiers()
+                                       << u"<blockquote></blockquote>\r\n"_s;
+    QTest::newRow("keypad Enter on Button1") << u"Button1"_s << Qt::Key_Enter
+                                             << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                             << u"<blockquote></blockquote>\r\n"_s;
+    QTest::newRow("Return on АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << Qt::Key_Return << Qt::KeyboardModifiers()
+                                           << paragraph;
+    QTest::newRow("keypad Enter on АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << Qt::Key_Enter
+                                                 << Qt::KeyboardModifiers(Qt::KeypadModifier) << paragraph;
+    QTest::newRow("Return on Button2") << u"Button2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << QString();
+    QTest::newRow("keypad Enter on Button2") << u"Button2"_s << Qt::Key_Enter
+                                             << Qt::KeyboardModifiers(Qt::KeypadModifier) << QString();
+}
+
+void TestForm1::enter_onAFocusedButton_clicksIt()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, body);
+    auto *focused = m_form->findChild<QPushButton *>(button);
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    focused->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+    ModalAnswerer answers;
+    answers.then(cancelDialog());
+    QTest::keyClick(focused, key, modifiers);
+
+    QCOMPARE(answers.allAnswered(), body.isNull());
+    QCOMPARE(m_form->HTML2->text(), body.isNull() ? QString() : body);
+}
+
+void TestForm1::enter_elsewhere_clicksNoButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("body");
+
+    // Return in a multi-line box is a line break, and nothing else is a
+    // default button that Return would click.
+    QTest::newRow("body box breaks the line") << u"HTML2"_s << u"\r\n"_s;
+    QTest::newRow("element text") << u"Текст1"_s << QString();
+    QTest::newRow("kind box") << u"ТИП1"_s << QString();
+    QTest::newRow("bold switch") << u"chb"_s << QString();
+    QTest::newRow("size box") << u"РазмерШрифта"_s << QString();
+}
+
+void TestForm1::enter_elsewhere_clicksNoButton()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, body);
+    auto *focused = m_form->findChild<QWidget *>(control);
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    focused->setFocus(Qt::TabFocusReason);
+    const QStringList texts = textsOf(*m_form);
+
+    ModalAnswerer answers;
+    answers.then(cancelDialog());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QVERIFY(!answers.allAnswered());
+    QCOMPARE(m_form->HTML2->text(), body);
+    if (control != u"HTML2"_s)
+        QCOMPARE(textsOf(*m_form), texts);
+}
+
+void TestForm1::checkBox_clickAnywhereInItsRectangle_toggles_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QPoint>("at"); // in the clicked box
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    QTest::newRow("chb on its box") << u"chb"_s << QPoint(6, 8) << true << false;
+    QTest::newRow("chb on its caption") << u"chb"_s << QPoint(30, 8) << true << false;
+    QTest::newRow("chb right of its caption") << u"chb"_s << QPoint(66, 8) << true << false;
+    QTest::newRow("chb at its bottom edge") << u"chb"_s << QPoint(66, 16) << true << false;
+    // chi was made later and lies over the right end of chb.
+    QTest::newRow("chb's right end, under chi") << u"chb"_s << QPoint(85, 8) << false << true;
+    QTest::newRow("chi right of its caption") << u"chi"_s << QPoint(90, 8) << false << true;
+    QTest::newRow("chi at its top edge") << u"chi"_s << QPoint(90, 0) << false << true;
+}
+
+void TestForm1::checkBox_clickAnywhereInItsRectangle_toggles()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QPoint, at);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    auto *box = m_form->findChild<QWidget *>(clicked);
+
+    // Through the window, so that the point reaches whatever lies on top.
+    QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, box->mapTo(m_form.get(), at));
+
+    QCOMPARE(m_form->chb->isChecked(), bold);
+    QCOMPARE(m_form->chi->isChecked(), italic);
+}
+
+void TestForm1::elementText_keepsTheFirstLineOfWhatComesIn_data()
+{
+    QTest::addColumn<QString>("before"); // | marks the caret
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("CR LF") << u"|"_s << u"первая\r\nвторая"_s << u"первая"_s;
+    QTest::newRow("lone LF") << u"|"_s << u"a\nb"_s << u"a"_s;
+    QTest::newRow("lone CR") << u"|"_s << u"a\rb"_s << u"a"_s;
+    QTest::newRow("break first") << u"|"_s << u"\r\nb"_s << QString();
+    QTest::newRow("into the middle") << u"X|Y"_s << u"1\n2\n3"_s << u"X1Y"_s;
+    QTest::newRow("over a selection") << u"[abc]"_s << u"z\r\n"_s << u"z"_s;
+    QTest::newRow("no break") << u"a|"_s << u"b c"_s << u"ab c"_s;
+    QTest::newRow("long unbroken line, then a break") << u"|"_s << QString(100000, u'ж') + u"\nx"_s
+                                                       << QString(100000, u'ж');
+}
+
+void TestForm1::elementText_keepsTheFirstLineOfWhatComesIn()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QLineEdit *edit = m_form->Текст1;
+    edit->setText(QString(before).remove(u'|').remove(u'[').remove(u']'));
+    if (before.contains(u'['))
+        edit->setSelection(int(before.indexOf(u'[')), int(before.indexOf(u']') - before.indexOf(u'[') - 1));
+    else
+        edit->setCursorPosition(int(before.indexOf(u'|')));
+    QGuiApplication::clipboard()->setText(pasted);
+
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    click(m_form->Button1);
+
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->displayText(), after);
+    QCOMPARE(m_form->HTML2->text(), u"<blockquote>"_s + after + u"</blockquote>\r\n"_s);
+}
+
+void TestForm1::kindList_choiceShowsItsStart_data()
+{
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("Маленький заголовок") << 5;
+    QTest::newRow("Очень маленький заголовок") << 6;
+    QTest::newRow("Цитата") << 0;
+}
+
+void TestForm1::kindList_choiceShowsItsStart()
+{
+    QFETCH(int, index);
+
+    chooseKind(index);
+
+    QLineEdit *field = m_form->ТИП1->lineEdit();
+    QCOMPARE(field->text(), m_form->ТИП1->itemText(index));
+    // The caret at the start is drawn at the left margin only when the field
+    // is not scrolled: the start of the entry is in view.
+    QCOMPARE(field->cursorPosition(), 0);
+    const int caretX = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    QVERIFY2(caretX < 8, qPrintable(QString::number(caretX)));
+    QCOMPARE(field->selectedText(), field->text());
+}
+
+void TestForm1::kindList_showsEveryEntryWhole()
+{
+    QTest::keyClick(m_form->ТИП1, Qt::Key_Down);
+    QAbstractItemView *list = m_form->ТИП1->view();
+    QTRY_VERIFY(list->isVisible());
+
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex entry = list->model()->index(row, 0);
+        QVERIFY2(list->sizeHintForIndex(entry).width() <= list->viewport()->width(),
+                 qPrintable(entry.data().toString()));
+    }
+    QTest::keyClick(list, Qt::Key_Escape);
 }
 
 void TestForm1::save_cancelled_writesNothingAndChangesNothing()
