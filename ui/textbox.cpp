@@ -1,6 +1,7 @@
 #include "textbox.h"
 
 #include "page.h"
+#include "wraplayout.h"
 
 #include <QPainter>
 #include <QTextCursor>
@@ -39,13 +40,19 @@ QString withCrLfBreaks(QStringView raw)
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *doc = new QTextDocument(this);
+    doc->setDocumentLayout(new WrapLayout(doc));
+    setDocument(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
     // viewport rounds over, and the head and body would run into one.
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(document()->documentMargin() + BorderWidth);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines wrap at word boundaries, and a word longer than the box is broken
+    // anywhere: WrapLayout does both. Qt's own layout, which WrapLayout
+    // redoes, is then the cheap one.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);

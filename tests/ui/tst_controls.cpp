@@ -5,10 +5,14 @@
 #include "typing.h"
 
 #include <QAbstractItemView>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,7 +34,39 @@ private Q_SLOTS:
     void textBox_addLine_equalsAddLine();
     void textBox_keys_data();
     void textBox_keys();
+    void textBox_wrapsAsQtWrapsWords_data();
+    void textBox_wrapsAsQtWrapsWords();
+    void textBox_unbrokenLine_stillWraps();
 };
+
+namespace {
+
+// Where each visual line of the first block starts.
+QList<int> lineStarts(QPlainTextEdit &box)
+{
+    const QTextBlock block = box.document()->firstBlock();
+    box.document()->documentLayout()->blockBoundingRect(block);
+    QList<int> starts;
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        starts << block.layout()->lineAt(i).textStart();
+    return starts;
+}
+
+// Qt's own box as the text boxes would be without their own layout: words
+// wrapped at boundaries, a word longer than the line broken anywhere.
+std::unique_ptr<QPlainTextEdit> qtsOwnBoxLike(const TextBox &box)
+{
+    auto reference = std::make_unique<QPlainTextEdit>();
+    reference->setFont(box.font());
+    reference->setFrameShape(QFrame::NoFrame);
+    reference->document()->setDocumentMargin(box.document()->documentMargin());
+    reference->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    reference->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference->resize(box.size());
+    return reference;
+}
+
+} // namespace
 
 void TestControls::numberBox_keys_data()
 {
@@ -234,6 +270,68 @@ void TestControls::textBox_keys()
 
     QCOMPARE(box.text(), text);
     QCOMPARE(box.atLineStart(), atLineStart);
+}
+
+void TestControls::textBox_wrapsAsQtWrapsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typedAtTheEnd");
+
+    const QString longWord = QString(300, u'ж');
+    QTest::newRow("Russian prose") << u"Съешь же ещё этих мягких французских булок, да выпей чаю. "_s.repeated(20)
+                                   << QString();
+    QTest::newRow("markup") << u"<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s.repeated(15)
+                            << QString();
+    QTest::newRow("a word longer than the box amid words")
+        << u"слово слово "_s + longWord + u" слово слово слово"_s << QString();
+    QTest::newRow("a long word first") << longWord + u" и слова после него"_s << QString();
+    QTest::newRow("a URL breaks where it may") << u"см. https://example.org/путь/к/странице?a=1&b=2 "_s.repeated(8)
+                                               << QString();
+    QTest::newRow("no-break spaces hold words together") << u"a\u00A0b\u00A0c d "_s.repeated(60) << QString();
+    QTest::newRow("keys typed after a long word") << u"слово "_s + longWord << u" и ещё"_s;
+    QTest::newRow("keys typed into prose") << u"Съешь же ещё этих мягких булок. "_s.repeated(10) << u"да выпей"_s;
+}
+
+void TestControls::textBox_wrapsAsQtWrapsWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typedAtTheEnd);
+    TextBox box;
+    box.resize(312, 249);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(text);
+    box.moveCursor(QTextCursor::End);
+    typeText(&box, typedAtTheEnd);
+    const std::unique_ptr<QPlainTextEdit> reference = qtsOwnBoxLike(box);
+    reference->show();
+    QVERIFY(QTest::qWaitForWindowExposed(reference.get()));
+    reference->setPlainText(text + typedAtTheEnd);
+
+    QCOMPARE(box.text(), text + typedAtTheEnd);
+    QVERIFY(lineStarts(box).size() > 1);
+    QCOMPARE(lineStarts(box), lineStarts(*reference));
+}
+
+void TestControls::textBox_unbrokenLine_stillWraps()
+{
+    TextBox box;
+    box.resize(312, 249);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QString line(1000000, u'ж');
+
+    box.setText(line);
+    const QList<int> starts = lineStarts(box);
+
+    // Every visual line full up to the box's width, none wider.
+    QVERIFY(starts.size() > 1000);
+    const QTextLayout *layout = box.document()->firstBlock().layout();
+    const qreal width = box.viewport()->width() - 2 * box.document()->documentMargin();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        QVERIFY(layout->lineAt(i).naturalTextWidth() <= width);
+    QCOMPARE(starts.at(1) - starts.at(0), starts.at(2) - starts.at(1));
+    QCOMPARE(box.text(), line);
 }
 
 QTEST_MAIN(TestControls)
