@@ -89,7 +89,7 @@ QString PageFileName(const QString &chosen)
 void WritePage(const QString &fileName, const QString &pageText)
 {
     const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    detail::PageDestination destination(path, ByteOrderMarkSize + utf8Length(pageText));
+    detail::PageDestination destination(path, [&] { return ByteOrderMarkSize + utf8Length(pageText); });
     destination.write(ByteOrderMark, ByteOrderMarkSize);
     writeUtf8(destination, pageText);
     destination.commit();

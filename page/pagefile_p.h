@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace page::detail {
@@ -28,9 +29,11 @@ Error streamWriteError();
 class PageDestination
 {
 public:
-    // Throws cannotCreate with the system's reason, or streamWriteError
-    // when there is no room for the page where it must be written in place.
-    PageDestination(const QString &absolutePath, qint64 pageSize);
+    // `pageSize` gives the page's length in bytes; it is asked only where
+    // the page is written in place. Throws cannotCreate with the system's
+    // reason, or streamWriteError when there is no room for the page where
+    // it must be written in place.
+    PageDestination(const QString &absolutePath, const std::function<qint64()> &pageSize);
     // Leaves no temporary file behind and closes what it opened.
     ~PageDestination();
     PageDestination(const PageDestination &) = delete;

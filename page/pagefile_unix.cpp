@@ -174,7 +174,7 @@ struct PageDestination::Handles
 {
     QString path;            // as the user named it, for messages
     QByteArray target;       // the file the page lands in, links followed
-    qint64 pageSize = 0;
+    std::function<qint64()> pageSize;
     int page = -1;           // the existing page, open for writing; -1 if none
     struct stat existing {};
     int temporary = -1;
@@ -212,7 +212,7 @@ struct PageDestination::Handles
     // File systems that cannot reserve are written as they are.
     void reserveRoom()
     {
-        const off_t room = std::max<off_t>(existing.st_size, pageSize);
+        const off_t room = std::max<off_t>(existing.st_size, pageSize());
         if (::fallocate(page, 0, 0, room) == 0 || errno == EOPNOTSUPP)
             return;
         ::ftruncate(page, existing.st_size); // a failed reservation may have grown the file
@@ -262,7 +262,7 @@ struct PageDestination::Handles
     }
 };
 
-PageDestination::PageDestination(const QString &absolutePath, qint64 pageSize)
+PageDestination::PageDestination(const QString &absolutePath, const std::function<qint64()> &pageSize)
     : m_handles(std::make_unique<Handles>())
 {
     m_handles->path = absolutePath;

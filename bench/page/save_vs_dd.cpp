@@ -25,7 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int Runs = 7;
+constexpr int Runs = 11;
 
 double median(std::vector<double> values)
 {

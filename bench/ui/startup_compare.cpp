@@ -1,6 +1,7 @@
-// Start-up of the program against an empty Qt window: process start to the
-// first expose of its window, and peak memory by then, medians of interleaved
-// runs. Usage: startup_compare PROBE.so PROGRAM EMPTY [RUNS]
+// Start-up of the program against the floor, a Qt window showing one label:
+// process start to the end of the first complete frame, and peak memory by
+// then, medians of interleaved runs. Usage: startup_compare PROBE.so PROGRAM
+// FLOOR [RUNS]
 
 #include <sys/wait.h>
 #include <spawn.h>
@@ -81,26 +82,26 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s PROBE.so PROGRAM EMPTY [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROBE.so PROGRAM FLOOR [RUNS]\n", argv[0]);
         return 2;
     }
     const int runs = argc > 4 ? std::max(5, std::atoi(argv[4])) : 11;
-    std::vector<double> programMs, emptyMs, programMb, emptyMb;
+    std::vector<double> programMs, floorMs, programMb, floorMb;
     for (int run = 0; run < runs; ++run) {
         const Sample program = start(argv[1], argv[2]);
-        const Sample empty = start(argv[1], argv[3]);
-        if (program.ms < 0 || empty.ms < 0) {
+        const Sample floor = start(argv[1], argv[3]);
+        if (program.ms < 0 || floor.ms < 0) {
             std::fprintf(stderr, "a start-up was not measured\n");
             return 1;
         }
         programMs.push_back(program.ms);
-        emptyMs.push_back(empty.ms);
+        floorMs.push_back(floor.ms);
         programMb.push_back(program.peakMb);
-        emptyMb.push_back(empty.peakMb);
+        floorMb.push_back(floor.peakMb);
     }
-    std::printf("start-up, medians of %d: program %.1f ms, %.1f MB; empty window %.1f ms, %.1f MB\n", runs,
-                median(programMs), median(programMb), median(emptyMs), median(emptyMb));
-    std::printf("startup_vs_empty %.2f (target <= 1.3)\n", median(programMs) / median(emptyMs));
-    std::printf("rss_vs_empty %.2f (target <= 1.3)\n", median(programMb) / median(emptyMb));
+    std::printf("start-up to the first frame, medians of %d: program %.1f ms, %.1f MB; floor %.1f ms, %.1f MB\n", runs,
+                median(programMs), median(programMb), median(floorMs), median(floorMb));
+    std::printf("startup_vs_floor %.2f (target <= 1.3)\n", median(programMs) / median(floorMs));
+    std::printf("rss_vs_floor %.2f (target <= 1.3)\n", median(programMb) / median(floorMb));
     return 0;
 }
