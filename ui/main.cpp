@@ -1,10 +1,17 @@
 #include "Unit1.h"
+#include "commandline.h"
 #include "russiantexts.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> status = HandleCommandLine(arguments))
+        return *status;
+
     QApplication application(argc, argv);
     // The application name stays Qt's default, the executable's name: it is
     // the caption of the error box.
