@@ -5,6 +5,7 @@
 set -euo pipefail
 
 program=$1
+map_cyrillic_keys=$(realpath "$(dirname "$0")/../../scripts/map-cyrillic-keys")
 work=$(mktemp -d)
 # The dialog keeps its history in the user's settings: not in the real ones.
 home=$(mktemp -d)
@@ -40,6 +41,8 @@ QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window"
 xdotool windowfocus --sync "$main"
+# While the program is connected: Xvfb resets its keys when its last client leaves.
+"$map_cyrillic_keys" 'Привет' 'Текст'
 
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
