@@ -2,11 +2,49 @@
 
 #include <QString>
 
+// The system's description of an error as a failed save must word it, and
+// the errors each fixture meets, by platform: the C library's errno and
+// strerror in the process's locale on POSIX systems, the system's error codes
+// and messages on Windows.
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+inline QString systemReason(int error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString reason = QString::fromWCharArray(text, length);
+    LocalFree(text);
+    while (!reason.isEmpty() && QStringView(u" \r\n.").contains(reason.back()))
+        reason.chop(1);
+    return reason;
+}
+
+namespace SystemError {
+constexpr int MissingFolder = ERROR_PATH_NOT_FOUND;
+constexpr int ParentIsAFile = ERROR_PATH_NOT_FOUND;
+constexpr int TargetIsAFolder = ERROR_ACCESS_DENIED;
+constexpr int NameTooLong = ERROR_PATH_NOT_FOUND;
+constexpr int NoPermission = ERROR_ACCESS_DENIED;
+} // namespace SystemError
+
+#else
+#include <cerrno>
 #include <cstring>
 
-// The system's description of an errno value as a failed save must word it:
-// the C library's, in the language of the process's locale.
 inline QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+namespace SystemError {
+constexpr int MissingFolder = ENOENT;
+constexpr int ParentIsAFile = ENOTDIR;
+constexpr int TargetIsAFolder = EISDIR;
+constexpr int NameTooLong = ENAMETOOLONG;
+constexpr int NoPermission = EACCES;
+} // namespace SystemError
+#endif

@@ -1,0 +1,195 @@
+#include "page.h"
+
+#include "files.h"
+#include "filesizelimit.h"
+#include "systemreason.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// The page file where POSIX systems differ: special files, symbolic links,
+// and a disk that fills midway (a file size limit, which binds root too).
+
+using namespace Qt::Literals::StringLiterals;
+using namespace page;
+
+class TestPageFileUnix : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writePage_refusesWhatIsNoRegularFile_data();
+    void writePage_refusesWhatIsNoRegularFile();
+    void writePage_throughLinks_landsWhereTheyLead_data();
+    void writePage_throughLinks_landsWhereTheyLead();
+    void writePage_failingMidway_keepsEarlierFile_data();
+    void writePage_failingMidway_keepsEarlierFile();
+};
+
+namespace {
+
+QString failureOf(const QString &fileName, const QString &text)
+{
+    try {
+        WritePage(fileName, text);
+        return QString();
+    } catch (const Error &e) {
+        return e.message();
+    }
+}
+
+QString cannotCreate(const QString &path, int error)
+{
+    return u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(error));
+}
+
+// What each entry of a folder is (file, folder, link, pipe, ...), without
+// opening any: reading a pipe would block.
+QMap<QString, QString> kindsIn(const QString &folder)
+{
+    QMap<QString, QString> kinds;
+    for (const QString &name : entriesOf(folder)) {
+        struct stat status;
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        kinds.insert(name, ::lstat(path.constData(), &status) == 0 ? QString::number(status.st_mode, 8) : u"?"_s);
+    }
+    return kinds;
+}
+
+bool makeSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    qstrcpy(address.sun_path, name.constData());
+    const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(handle);
+    return bound;
+}
+
+bool makeLink(const QString &link, const QString &target)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+} // namespace
+
+void TestPageFileUnix::writePage_refusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+
+    // Something is there, and it is no page: it is left as it is.
+    QTest::newRow("named pipe") << u"pipe.html"_s << EEXIST;
+    QTest::newRow("socket") << u"socket.html"_s << EEXIST;
+    QTest::newRow("character device (root only)") << u"device.html"_s << EEXIST;
+    QTest::newRow("link to a named pipe") << u"to-pipe.html"_s << EEXIST;
+    QTest::newRow("link to a device (root only)") << u"to-device.html"_s << EEXIST;
+    QTest::newRow("link to itself") << u"self.html"_s << ELOOP;
+    QTest::newRow("two links to each other") << u"loop-a.html"_s << ELOOP;
+    QTest::newRow("link to a folder") << u"to-folder.html"_s << EISDIR;
+}
+
+void TestPageFileUnix::writePage_refusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const auto at = [&](const QString &entry) { return dir.filePath(entry); };
+    QCOMPARE(::mkfifo(QFile::encodeName(at(u"pipe.html"_s)).constData(), 0644), 0);
+    QVERIFY(makeSocket(at(u"socket.html"_s)));
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    // A device of the test's own, a copy of /dev/null: were it replaced, the
+    // machine's own would be untouched.
+    const bool device = ::mknod(QFile::encodeName(at(u"device.html"_s)).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    QVERIFY(makeLink(at(u"to-pipe.html"_s), u"pipe.html"_s));
+    QVERIFY(makeLink(at(u"to-device.html"_s), u"device.html"_s));
+    QVERIFY(makeLink(at(u"self.html"_s), u"self.html"_s));
+    QVERIFY(makeLink(at(u"loop-a.html"_s), u"loop-b.html"_s));
+    QVERIFY(makeLink(at(u"loop-b.html"_s), u"loop-a.html"_s));
+    QVERIFY(makeLink(at(u"to-folder.html"_s), at(u"folder"_s)));
+    if (!device && name.contains(u"device"_s))
+        QSKIP("Making a device node takes root");
+    const QMap<QString, QString> before = kindsIn(dir.path());
+
+    QCOMPARE(failureOf(at(name), u"page"_s), cannotCreate(at(name), error));
+    QCOMPARE(kindsIn(dir.path()), before);
+}
+
+void TestPageFileUnix::writePage_throughLinks_landsWhereTheyLead_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("pointsTo");
+    QTest::addColumn<QString>("landsIn");
+
+    QTest::newRow("link to a page") << u"link.html"_s << u"page.html"_s << u"page.html"_s;
+    QTest::newRow("dangling link makes the file") << u"link.html"_s << u"new.html"_s << u"new.html"_s;
+    QTest::newRow("relative link into a folder") << u"link.html"_s << u"sub/page.html"_s << u"sub/page.html"_s;
+    QTest::newRow("link in a folder, relative to it") << u"sub/link.html"_s << u"../page.html"_s << u"page.html"_s;
+    QTest::newRow("link to a link to a page") << u"link.html"_s << u"to-page.html"_s << u"page.html"_s;
+}
+
+void TestPageFileUnix::writePage_throughLinks_landsWhereTheyLead()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, pointsTo);
+    QFETCH(QString, landsIn);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    QVERIFY(writeBytes(dir.filePath(u"page.html"_s), "old page"));
+    QVERIFY(writeBytes(dir.filePath(u"sub/page.html"_s), "old page"));
+    QVERIFY(makeLink(dir.filePath(u"to-page.html"_s), u"page.html"_s));
+    QVERIFY(makeLink(dir.filePath(link), pointsTo));
+
+    WritePage(dir.filePath(link), u"new"_s);
+
+    QCOMPARE(readBytes(dir.filePath(landsIn)), QByteArray("\xEF\xBB\xBF" "new"));
+    QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
+    QCOMPARE(QFileInfo(dir.filePath(link)).symLinkTarget(),
+             QDir::cleanPath(QFileInfo(dir.filePath(link)).dir().absoluteFilePath(pointsTo)));
+    QVERIFY(!QFileInfo(dir.filePath(landsIn)).isSymLink());
+}
+
+void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+
+    QTest::newRow("replaced through a new file") << false;
+    // A page with a second name is written in place: room for the new page
+    // is taken before its first byte is written.
+    QTest::newRow("written in place (second name)") << true;
+}
+
+void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile()
+{
+    QFETCH(bool, hardLinked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    const QByteArray earlier(100000, 'e');
+    QVERIFY(writeBytes(path, earlier));
+    if (hardLinked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(u"other"_s)).constData()), 0);
+    const QStringList entries = entriesOf(dir.path());
+
+    {
+        const FileSizeLimit limit(150000);
+        QVERIFY(limit.isActive());
+        QCOMPARE(failureOf(path, QString(100000, u'н')), u"Stream write error"_s);
+    }
+
+    QCOMPARE(readBytes(path), earlier);
+    QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+QTEST_GUILESS_MAIN(TestPageFileUnix)
+#include "tst_pagefile_unix.moc"
