@@ -89,10 +89,11 @@ QString PageFileName(const QString &chosen)
 void WritePage(const QString &fileName, const QString &pageText)
 {
     const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    detail::PageDestination destination(path, [&] { return ByteOrderMarkSize + utf8Length(pageText); });
-    destination.write(ByteOrderMark, ByteOrderMarkSize);
-    writeUtf8(destination, pageText);
-    destination.commit();
+    const std::unique_ptr<detail::PageDestination> destination =
+        detail::OpenPageDestination(path, [&] { return ByteOrderMarkSize + utf8Length(pageText); });
+    destination->write(ByteOrderMark, ByteOrderMarkSize);
+    writeUtf8(*destination, pageText);
+    destination->commit();
 }
 
 } // namespace page

@@ -168,20 +168,16 @@ void syncFolder(const QByteArray &folder)
     ::close(handle);
 }
 
-} // namespace
-
-struct PageDestination::Handles
+class PosixPageDestination final : public PageDestination
 {
-    QString path;            // as the user named it, for messages
-    QByteArray target;       // the file the page lands in, links followed
-    std::function<qint64()> pageSize;
-    int page = -1;           // the existing page, open for writing; -1 if none
-    struct stat existing {};
-    int temporary = -1;
-    QByteArray temporaryPath; // empty unless a temporary file of ours exists
-    qint64 written = 0;
+public:
+    PosixPageDestination(const QString &path, const std::function<qint64()> &pageSize)
+        : path(path)
+        , pageSize(pageSize)
+    {
+    }
 
-    ~Handles()
+    ~PosixPageDestination() override
     {
         discardTemporary();
         if (page >= 0)
@@ -229,7 +225,7 @@ struct PageDestination::Handles
         temporaryPath.clear();
     }
 
-    void write(const char *data, qint64 size)
+    void write(const char *data, qint64 size) override
     {
         const qint64 from = written;
         while (size > 0) {
@@ -245,7 +241,7 @@ struct PageDestination::Handles
         ::sync_file_range(output(), from, written - from, SYNC_FILE_RANGE_WRITE);
     }
 
-    void commit()
+    void commit() override
     {
         if (inPlace()) {
             if (::ftruncate(page, written) != 0 || ::fdatasync(page) != 0 || ::close(std::exchange(page, -1)) != 0)
@@ -260,26 +256,26 @@ struct PageDestination::Handles
         temporaryPath.clear();
         syncFolder(folderOf(target));
     }
+
+private:
+    QString path;            // as the user named it, for messages
+    QByteArray target;       // the file the page lands in, links followed
+    std::function<qint64()> pageSize;
+    int page = -1;           // the existing page, open for writing; -1 if none
+    struct stat existing {};
+    int temporary = -1;
+    QByteArray temporaryPath; // empty unless a temporary file of ours exists
+    qint64 written = 0;
 };
 
-PageDestination::PageDestination(const QString &absolutePath, const std::function<qint64()> &pageSize)
-    : m_handles(std::make_unique<Handles>())
-{
-    m_handles->path = absolutePath;
-    m_handles->pageSize = pageSize;
-    m_handles->open();
-}
+} // namespace
 
-PageDestination::~PageDestination() = default;
-
-void PageDestination::write(const char *data, qint64 size)
+std::unique_ptr<PageDestination> OpenPageDestination(const QString &absolutePath,
+                                                     const std::function<qint64()> &pageSize)
 {
-    m_handles->write(data, size);
-}
-
-void PageDestination::commit()
-{
-    m_handles->commit();
+    auto destination = std::make_unique<PosixPageDestination>(absolutePath, pageSize);
+    destination->open();
+    return destination;
 }
 
 } // namespace page::detail

@@ -6,6 +6,7 @@ set -euo pipefail
 
 program=$1
 map_cyrillic_keys=$(realpath "$(dirname "$0")/../../scripts/map-cyrillic-keys")
+typical_page=$(realpath "$(dirname "$0")/../support/typical_page")
 work=$(mktemp -d)
 # The dialog keeps its history in the user's settings: not in the real ones.
 home=$(mktemp -d)
@@ -71,14 +72,7 @@ for _ in $(seq 100); do
 done
 [ -s index.html ] || fail "index.html was not written"
 
-{
-    printf '\xEF\xBB\xBF'
-    printf '%s\r\n' '<!DOCTYPE html>' '<html lang="ru">' '<head>' '    <meta charset="UTF-8">' \
-        '    <meta name="viewport" content="width=device-width, initial-scale=1.0">' \
-        '    <title>Пустая страница</title>' '</head>' '<body>' '' '<h2>Привет</h2>'
-    printf '%s' '<p><span style="font-size:14px;"><b>Текст</b></span> </p>'
-    printf '%s\r\n' '</body>' '</html>'
-} > expected.html
+"$typical_page" > expected.html
 
 cmp expected.html index.html || fail "the saved page differs: $(od -c index.html | head -n 20)"
 [ "$(ls -A | sort | tr '\n' ' ')" = "expected.html index.html " ] || fail "other files left: $(ls -A)"
