@@ -68,11 +68,18 @@ void offerName(PageNameDialog &dialog, const QString &fileName)
 SaveDialog::SaveDialog(QWidget *owner)
     : m_owner(owner)
 {
-    // Qt's own dialog keeps its history, folder and view in the user's
+    // Qt's file dialog keeps its history, folder and view in the user's
     // settings and reads them back in the next run. The program stores
     // nothing between runs, so those settings are sent where no file can be
-    // made (a path below a device) and nothing can be read back.
+    // made and nothing can be read back: below a device on Unix, and on
+    // Windows (where they would go to the registry) to a name with a
+    // character Windows does not allow.
+#ifdef Q_OS_WIN
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, u"<none>"_s);
+#else
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, u"/dev/null"_s);
+#endif
 }
 
 bool SaveDialog::execute()

@@ -94,15 +94,14 @@ void TestSaveDialog::typedName_isSavedAsTyped()
 void TestSaveDialog::nextDialog_offersTheNameConfirmedLast_data()
 {
     QTest::addColumn<QString>("typed"); // %1 is the test's folder
-    QTest::addColumn<QString>("offeredName");
+    QTest::addColumn<QString>("offeredName");   // empty: the full path, as the system writes it
     QTest::addColumn<QString>("offeredFolder"); // empty: any
-    QTest::addColumn<QString>("error");         // of both saves; empty when they succeed
+    QTest::addColumn<int>("error");             // of both saves; 0 when they succeed
 
-    QTest::newRow("in an existing folder") << u"%1/site/index"_s << u"index"_s << u"%1/site"_s << QString();
-    QTest::newRow("name with a quote") << u"%1/site/a\"b"_s << u"a\"b"_s << u"%1/site"_s << QString();
+    QTest::newRow("in an existing folder") << u"%1/site/index"_s << u"index"_s << u"%1/site"_s << 0;
+    QTest::newRow("name with a quote") << u"%1/site/a\"b"_s << u"a\"b"_s << u"%1/site"_s << 0;
     QTest::newRow("folder that does not exist")
-        << u"/missing-dir/sub/x"_s << u"/missing-dir/sub/x"_s << QString()
-        << u"Cannot create file \"/missing-dir/sub/x.html\". "_s + systemReason(ENOENT) + u'.';
+        << u"/missing-dir/sub/x"_s << QString() << QString() << SystemError::MissingFolder;
 }
 
 void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
@@ -110,9 +109,12 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     QFETCH(QString, typed);
     QFETCH(QString, offeredName);
     QFETCH(QString, offeredFolder);
-    QFETCH(QString, error);
+    QFETCH(int, error);
     typed.replace(u"%1"_s, m_dir.path());
     offeredFolder.replace(u"%1"_s, m_dir.path());
+    const QString fullPath = QDir::toNativeSeparators(QFileInfo(typed).absoluteFilePath());
+    const QString message =
+        error ? u"Cannot create file \"%1.html\". %2."_s.arg(fullPath, systemReason(error)) : QString();
 
     const ErrorBoxSeen first = saveThroughWindow(*m_form, typed);
     FileDialogSeen offered;
@@ -121,12 +123,12 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     answers.then(acceptOffered(&offered)).then(readErrorBox(&second));
     QTest::mouseClick(m_form->Button2, Qt::LeftButton);
 
-    QCOMPARE(offered.offeredName, offeredName);
+    QCOMPARE(offered.offeredName, offeredName.isEmpty() ? fullPath : offeredName);
     if (!offeredFolder.isEmpty())
         QCOMPARE(offered.offeredFolder, offeredFolder);
-    QCOMPARE(first.text, error);
-    QCOMPARE(second.text, error);
-    if (error.isEmpty())
+    QCOMPARE(first.text, message);
+    QCOMPARE(second.text, message);
+    if (!error)
         QCOMPARE(entriesOf(QFileInfo(typed).absolutePath()), QStringList{QFileInfo(typed).fileName() + u".html"_s});
 }
 
