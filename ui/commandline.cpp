@@ -17,7 +17,7 @@ void print(std::FILE *stream, const QString &text)
 
 std::optional<int> HandleCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
-    const QString program = arguments.isEmpty() ? u"htmlpage"_s : QFileInfo(arguments.constFirst()).fileName();
+    const QString program = arguments.isEmpty() ? u"htmlpage"_s : QFileInfo(arguments.constFirst()).completeBaseName();
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight letters of short ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -23,12 +23,17 @@ inline QString systemReason(int error)
     return reason;
 }
 
+// As Wine reports them, where the tests run; a real Windows may word a name
+// too long as ERROR_FILENAME_EXCED_RANGE.
 namespace SystemError {
 constexpr int MissingFolder = ERROR_PATH_NOT_FOUND;
 constexpr int ParentIsAFile = ERROR_PATH_NOT_FOUND;
 constexpr int TargetIsAFolder = ERROR_ACCESS_DENIED;
-constexpr int NameTooLong = ERROR_PATH_NOT_FOUND;
+constexpr int NameTooLong = ERROR_FILE_NOT_FOUND;
 constexpr int NoPermission = ERROR_ACCESS_DENIED;
+// Windows allows no " < > in a name.
+constexpr int AngleBracketsInAFolderName = ERROR_INVALID_NAME;
+constexpr int QuoteOrAngleBracketInAName = ERROR_INVALID_NAME;
 } // namespace SystemError
 
 #else
@@ -46,5 +51,9 @@ constexpr int ParentIsAFile = ENOTDIR;
 constexpr int TargetIsAFolder = EISDIR;
 constexpr int NameTooLong = ENAMETOOLONG;
 constexpr int NoPermission = EACCES;
+// Allowed in a name here: the folder just does not exist, and a name with
+// them is saved.
+constexpr int AngleBracketsInAFolderName = ENOENT;
+constexpr int QuoteOrAngleBracketInAName = 0;
 } // namespace SystemError
 #endif

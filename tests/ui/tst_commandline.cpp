@@ -57,8 +57,9 @@ void TestCommandLine::arguments()
     program.start(QStringLiteral(HTMLPAGE_EXECUTABLE), arguments);
 
     QVERIFY(program.waitForFinished(20000));
-    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    // Windows ends its lines in CR LF.
+    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
+    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
     const auto dotAll = QRegularExpression::DotMatchesEverythingOption;

@@ -23,6 +23,7 @@ class TestSaveDialog : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     // First: Qt's dialog also remembers its folder within the run.
@@ -47,6 +48,13 @@ void TestSaveDialog::initTestCase()
     QVERIFY(QDir::setCurrent(m_dir.path()));
 }
 
+void TestSaveDialog::cleanupTestCase()
+{
+    // Out of the folder, so that it can be removed (Windows keeps the
+    // current folder).
+    QDir::setCurrent(QDir::tempPath());
+}
+
 void TestSaveDialog::init()
 {
     QVERIFY(QDir(m_dir.path()).mkdir(u"site"_s));
@@ -57,37 +65,52 @@ void TestSaveDialog::init()
 void TestSaveDialog::cleanup()
 {
     m_form.reset();
-    QVERIFY(QDir(m_dir.path()).removeRecursively());
-    QVERIFY(QDir().mkpath(m_dir.path()));
+    // The folder itself stays: Windows cannot remove the current folder.
+    for (const QString &entry : entriesOf(m_dir.path())) {
+        const QString path = pathIn(entry);
+        QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+    }
 }
 
 void TestSaveDialog::typedName_isSavedAsTyped_data()
 {
     QTest::addColumn<QString>("typed"); // %1 is the test's folder
     QTest::addColumn<QString>("saved"); // relative to the test's folder
+    QTest::addColumn<int>("error");     // where the system refuses the name itself
 
+    // Windows allows no " < > in a name: there the literal name is refused
+    // by the system, and its message names it whole.
+    const int forbidden = SystemError::QuoteOrAngleBracketInAName;
     QTest::newRow("full path, name in quotes with spaces")
-        << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s;
-    QTest::newRow("quote inside a bare name") << u"a\"b"_s << u"a\"b.html"_s;
-    QTest::newRow("whole name in quotes") << u"\"index\""_s << u"\"index\".html"_s;
-    QTest::newRow("two quoted parts") << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s;
+        << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s << forbidden;
+    QTest::newRow("quote inside a bare name") << u"a\"b"_s << u"a\"b.html"_s << forbidden;
+    QTest::newRow("whole name in quotes") << u"\"index\""_s << u"\"index\".html"_s << forbidden;
+    QTest::newRow("two quoted parts") << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
     QTest::newRow("apostrophe, brackets and ampersand")
-        << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s;
-    QTest::newRow("already ends in .html") << u"site/index.html"_s << u"site/index.html.html"_s;
+        << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s << forbidden;
+    QTest::newRow("apostrophe and ampersand") << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
+    QTest::newRow("already ends in .html") << u"site/index.html"_s << u"site/index.html.html"_s << 0;
 }
 
 void TestSaveDialog::typedName_isSavedAsTyped()
 {
     QFETCH(QString, typed);
     QFETCH(QString, saved);
+    QFETCH(int, error);
     typed.replace(u"%1"_s, m_dir.path());
 
-    const ErrorBoxSeen error = saveThroughWindow(*m_form, typed);
+    const ErrorBoxSeen box = saveThroughWindow(*m_form, typed);
 
-    QVERIFY2(!error.shown, qPrintable(error.text));
     const QString folder = QFileInfo(pathIn(saved)).absolutePath();
-    QCOMPARE(entriesOf(folder), QStringList{QFileInfo(saved).fileName()}
-                                    + (folder == m_dir.path() ? QStringList{u"site"_s} : QStringList()));
+    const QStringList others = folder == m_dir.path() ? QStringList{u"site"_s} : QStringList();
+    if (error) {
+        QCOMPARE(box.text, u"Cannot create file \"%1\". %2."_s.arg(QDir::toNativeSeparators(pathIn(saved)),
+                                                                    systemReason(error)));
+        QCOMPARE(entriesOf(folder), others);
+        return;
+    }
+    QVERIFY2(!box.shown, qPrintable(box.text));
+    QCOMPARE(entriesOf(folder), QStringList{QFileInfo(saved).fileName()} + others);
     QCOMPARE(readBytes(pathIn(saved)).left(3), QByteArray("\xEF\xBB\xBF"));
 }
 
@@ -99,9 +122,10 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast_data()
     QTest::addColumn<int>("error");             // of both saves; 0 when they succeed
 
     QTest::newRow("in an existing folder") << u"%1/site/index"_s << u"index"_s << u"%1/site"_s << 0;
-    QTest::newRow("name with a quote") << u"%1/site/a\"b"_s << u"a\"b"_s << u"%1/site"_s << 0;
+    QTest::newRow("name with a quote") << u"%1/site/a\"b"_s << u"a\"b"_s << u"%1/site"_s
+                                       << SystemError::QuoteOrAngleBracketInAName;
     QTest::newRow("folder that does not exist")
-        << u"/missing-dir/sub/x"_s << QString() << QString() << SystemError::MissingFolder;
+        << u"%1/missing-dir/sub/x"_s << QString() << QString() << SystemError::MissingFolder;
 }
 
 void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()

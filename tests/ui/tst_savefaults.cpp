@@ -59,7 +59,7 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
     QTest::newRow("folder does not exist") << Fault::None << u"missing/index"_s << SystemError::MissingFolder;
     QTest::newRow("parent is a regular file") << Fault::None << u"file/index"_s << SystemError::ParentIsAFile;
     QTest::newRow("folder name that looks like markup")
-        << Fault::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::MissingFolder;
+        << Fault::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::AngleBracketsInAFolderName;
     QTest::newRow("target is a folder") << Fault::None << u"page"_s << SystemError::TargetIsAFolder;
     QTest::newRow("name longer than the file system allows")
         << Fault::None << longName << SystemError::NameTooLong;

@@ -1,0 +1,84 @@
+#!/bin/bash
+# The typical road through the portable Windows program, under Wine on a
+# real X server, by keyboard alone as a user could: a heading, a bold
+# paragraph of size 14, a save through Windows' own dialog, compared to the
+# byte; then a save onto a folder, which must show the error box captioned
+# "htmlpage" and write nothing. Cyrillic goes in through the clipboard: Wine
+# reads the keyboard map once, and xdotool cannot type it.
+# Usage (a display must be set, as under xvfb-run): wine_typical_road.sh PORTABLE_FOLDER WINE_RUN
+set -euo pipefail
+
+portable=$(realpath "$1")
+wine_run=$(realpath "$2")
+typical_page=$(realpath "$(dirname "$0")/../../support/typical_page")
+work=$(mktemp -d)
+pid=
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    HTMLPAGE_WINE_DESKTOP=1 "$wine_run" wineboot --end-session > /dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+# The save dialog has no title: the visible window that is not the main one.
+dialog_window() {
+    for _ in $(seq 150); do
+        for id in $(xdotool search --onlyvisible --classname '.' 2> /dev/null); do
+            [ "$id" != "$main" ] && echo "$id" && return 0
+        done
+        sleep 0.2
+    done
+    return 1
+}
+paste() {
+    printf '%s' "$1" | xclip -selection clipboard
+    xdotool key --delay 100 ctrl+v
+}
+keys() { xdotool key --delay 150 "$@"; }
+
+mkdir "$work/folder.html"
+HTMLPAGE_WINE_DESKTOP=1 "$wine_run" "$portable/htmlpage.exe" > "$work/log" 2>&1 &
+pid=$!
+main=$(window '^Form1$') || fail "no window: $(cat "$work/log")"
+xdotool windowfocus --sync "$main"
+sleep 1
+
+keys Tab Tab Tab                       # HTML1 has the focus: on to Текст1
+paste 'Привет'
+keys Tab Down Down Down Return         # ТИП1: Down opens the list; "Большой заголовок"
+keys Tab Return                        # Button1
+keys Tab                               # АБЗАЦ
+paste 'Текст'
+keys Tab Tab space Tab Tab             # АБЗАЦКНОПКА, chb checked, chi, РазмерШрифта
+keys ctrl+a 1 4
+keys shift+Tab shift+Tab shift+Tab Return   # АБЗАЦКНОПКА
+keys Tab Tab Tab Tab Return            # Button2
+
+dialog=$(dialog_window) || fail "no save dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 50 "Z:${work//\//\\}\\index"
+keys Return
+for _ in $(seq 100); do
+    [ -s "$work/index.html" ] && break
+    sleep 0.1
+done
+"$typical_page" > "$work/expected"
+cmp "$work/expected" "$work/index.html" || fail "the saved page differs: $(od -c "$work/index.html" | head -n 20)"
+
+# A name whose page would be a folder: the error box, and nothing written.
+xdotool windowfocus --sync "$main"
+keys Return                            # Button2 still has the focus
+dialog=$(dialog_window) || fail "no second save dialog"
+xdotool windowfocus --sync "$dialog"
+keys ctrl+a
+xdotool type --delay 50 "Z:${work//\//\\}\\folder"
+keys Return
+box=$(window '^htmlpage$') || fail "no error box captioned htmlpage"
+keys Return
+[ "$(ls -A "$work" | sort | tr '\n' ' ')" = "expected folder.html index.html log " ] || fail "files: $(ls -A "$work")"
+[ -z "$(ls -A "$work/folder.html")" ] || fail "something was written into the folder"
+echo "PASS: the typical road saved the expected page under Wine, and a failed save showed its error box"
