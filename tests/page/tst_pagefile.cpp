@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "savefailure.h"
 #include "systemreason.h"
 
 #include <QTemporaryDir>
@@ -25,17 +26,6 @@ private Q_SLOTS:
 
 namespace {
 
-// The message WritePage fails with, or a null string when it succeeds.
-QString failureOf(const QString &fileName, const QString &text)
-{
-    try {
-        WritePage(fileName, text);
-        return QString();
-    } catch (const Error &e) {
-        // what() must say the same, for whoever logs it.
-        return QString::fromUtf8(e.what()) == e.message() ? e.message() : u"what() differs"_s;
-    }
-}
 
 QString cannotCreate(const QString &path, int error)
 {

@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "savefailure.h"
 #include "filesizelimit.h"
 #include "systemreason.h"
 
@@ -35,15 +36,6 @@ private Q_SLOTS:
 
 namespace {
 
-QString failureOf(const QString &fileName, const QString &text)
-{
-    try {
-        WritePage(fileName, text);
-        return QString();
-    } catch (const Error &e) {
-        return e.message();
-    }
-}
 
 QString cannotCreate(const QString &path, int error)
 {

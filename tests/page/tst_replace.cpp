@@ -6,6 +6,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "savefailure.h"
 #include "scratchmount.h"
 #include "systemreason.h"
 #include "unprivileged.h"
@@ -100,15 +101,6 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
 }
 
-QString failureOf(const QString &path, const QString &text)
-{
-    try {
-        WritePage(path, text);
-        return QString();
-    } catch (const Error &e) {
-        return e.message();
-    }
-}
 
 } // namespace
 
