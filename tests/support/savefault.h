@@ -1,7 +1,17 @@
 #pragma once
 
 // A fault held while a save runs, that binds whoever runs the test, root
-// included. Where a platform has no fixture for a fault yet, binds() is false.
+// included, and the folder where it binds. Where a platform has no fixture
+// for a fault, binds() is false.
+//
+// POSIX: a full disk is a file size limit of 4 KB, a folder without write
+// permission is the test's own made read-only, saved to as the user nobody.
+// Windows (under Wine): both are file systems of their own that the test's
+// fixture mounts (tests/packaging/windows/fault_folders.sh): a 128 KB one,
+// and a read-only one.
+
+#include <QFile>
+#include <QString>
 
 #ifdef Q_OS_UNIX
 #include "filesizelimit.h"
@@ -15,21 +25,43 @@ class FaultDuringSave
 public:
     enum Kind {
         None,
-        // The disk fills after the first 4 KB.
         DiskFull,
-        // Files are accessed without the right to write to a folder made
-        // read-only for the test.
         NoWritePermission,
     };
 
-    explicit FaultDuringSave(Kind kind)
+    // Where a save meets the fault: `testFolder` itself, or a folder of the
+    // fault's own (for NoWritePermission on POSIX, testFolder/locked, which
+    // the test makes read-only).
+    static QString folderFor(Kind kind, const QString &testFolder)
+    {
+#ifdef HTMLPAGE_FAULT_FOLDERS
+        if (kind == DiskFull)
+            return QStringLiteral(HTMLPAGE_FAULT_FOLDERS "/full");
+        if (kind == NoWritePermission)
+            return QStringLiteral(HTMLPAGE_FAULT_FOLDERS "/readonly");
+#endif
+        return kind == NoWritePermission ? testFolder + QStringLiteral("/locked") : testFolder;
+    }
+
+    FaultDuringSave(Kind kind, const QString &folder)
         : m_kind(kind)
     {
 #ifdef Q_OS_UNIX
+        Q_UNUSED(folder);
         if (kind == DiskFull)
             m_binds = m_diskFull.emplace(4096).isActive();
         if (kind == NoWritePermission)
             m_binds = m_unprivileged.emplace().permissionsBind();
+#else
+        // Binds when a probe finds the folder full, or refusing to be written.
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (kind == DiskFull) {
+            m_binds = QFile::exists(folder) && probe.open(QIODevice::WriteOnly)
+                && probe.write(QByteArray(256 << 10, 'p')) != 256 << 10;
+            probe.remove();
+        }
+        if (kind == NoWritePermission)
+            m_binds = QFile::exists(folder) && !probe.open(QIODevice::WriteOnly);
 #endif
     }
 

@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,16 +21,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// What a row needs besides the folder every row starts from.
-enum class Fault {
-    None,
-    DiskFullMidway,
-    ReadOnlyFolder,
-};
-
-} // namespace
+Q_DECLARE_METATYPE(FaultDuringSave::Kind)
 
 class TestSaveFaults : public QObject
 {
@@ -51,26 +43,26 @@ void TestSaveFaults::initTestCase()
 
 void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
 {
-    QTest::addColumn<Fault>("fault");
-    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<FaultDuringSave::Kind>("fault");
+    QTest::addColumn<QString>("typedName"); // in the folder where the fault binds
     QTest::addColumn<int>("error"); // the system's code; 0 for "Stream write error"
 
     const QString longName(252, u'n'); // fits the dialog; with ".html" it is too long
-    QTest::newRow("folder does not exist") << Fault::None << u"missing/index"_s << SystemError::MissingFolder;
-    QTest::newRow("parent is a regular file") << Fault::None << u"file/index"_s << SystemError::ParentIsAFile;
+    QTest::newRow("folder does not exist") << FaultDuringSave::None << u"missing/index"_s << SystemError::MissingFolder;
+    QTest::newRow("parent is a regular file") << FaultDuringSave::None << u"file/index"_s << SystemError::ParentIsAFile;
     QTest::newRow("folder name that looks like markup")
-        << Fault::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::AngleBracketsInAFolderName;
-    QTest::newRow("target is a folder") << Fault::None << u"page"_s << SystemError::TargetIsAFolder;
+        << FaultDuringSave::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::AngleBracketsInAFolderName;
+    QTest::newRow("target is a folder") << FaultDuringSave::None << u"page"_s << SystemError::TargetIsAFolder;
     QTest::newRow("name longer than the file system allows")
-        << Fault::None << longName << SystemError::NameTooLong;
-    QTest::newRow("disk fills midway") << Fault::DiskFullMidway << u"index"_s << 0;
+        << FaultDuringSave::None << longName << SystemError::NameTooLong;
+    QTest::newRow("disk fills midway") << FaultDuringSave::DiskFull << u"index"_s << 0;
     QTest::newRow("folder without write permission")
-        << Fault::ReadOnlyFolder << u"locked/index"_s << SystemError::NoPermission;
+        << FaultDuringSave::NoWritePermission << u"index"_s << SystemError::NoPermission;
 }
 
 void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
 {
-    QFETCH(Fault, fault);
+    QFETCH(FaultDuringSave::Kind, fault);
     QFETCH(QString, typedName);
     QFETCH(int, error);
 
@@ -92,19 +84,26 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     form.HTML2->setText(QString(20000, u'ж') + u"\r\n"_s);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     const QStringList texts = textsOf(form);
+    // Where the fault has a file system of its own, the earlier page is there.
+    const QString saveFolder = FaultDuringSave::folderFor(fault, folder);
+    const auto removeEarlierPage = qScopeGuard([&] {
+        if (fault == FaultDuringSave::DiskFull && saveFolder != folder)
+            QFile::remove(saveFolder + u"/index.html"_s);
+    });
+    if (fault == FaultDuringSave::DiskFull && saveFolder != folder)
+        QVERIFY(writeBytes(saveFolder + u"/index.html"_s, QByteArray(100000, 'e')));
     const QMap<QString, QByteArray> files = snapshotOf(folder);
+    const QMap<QString, QByteArray> filesWhereSaved = snapshotOf(saveFolder);
 
     ErrorBoxSeen box;
     {
-        FaultDuringSave held(fault == Fault::DiskFullMidway ? FaultDuringSave::DiskFull
-                             : fault == Fault::ReadOnlyFolder ? FaultDuringSave::NoWritePermission
-                                                              : FaultDuringSave::None);
+        const FaultDuringSave held(fault, saveFolder);
         if (!held.binds())
-            QSKIP("This fault has no fixture on this platform yet");
-        box = saveThroughWindow(form, dir.filePath(typedName));
+            QSKIP("This fault needs a fixture that takes root here");
+        box = saveThroughWindow(form, saveFolder + u'/' + typedName);
     }
 
-    const QString target = QDir::toNativeSeparators(dir.filePath(typedName) + u".html"_s);
+    const QString target = QDir::toNativeSeparators(saveFolder + u'/' + typedName + u".html"_s);
     QVERIFY(box.shown);
     QCOMPARE(box.text, error ? u"Cannot create file \"%1\". %2."_s.arg(target, systemReason(error))
                              : u"Stream write error."_s);
@@ -115,6 +114,7 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     QCOMPARE(box.buttons, 1);
     QCOMPARE(textsOf(form), texts);
     QCOMPARE(snapshotOf(folder), files);
+    QCOMPARE(snapshotOf(saveFolder), filesWhereSaved);
     QVERIFY(form.isVisible());
 }
 
