@@ -16,12 +16,21 @@ Error cannotCreate(const QString &absolutePath, const QString &reason)
     QString trimmed = reason;
     while (!trimmed.isEmpty() && QStringView(u" \r\n.").contains(trimmed.back()))
         trimmed.chop(1);
-    return Error(u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(absolutePath), trimmed));
+    // A NUL in a name shows as the symbol for it: as itself it is invisible,
+    // and it would cut the message short wherever it is read as C text.
+    const QString path = QDir::toNativeSeparators(absolutePath).replace(QChar(0), QChar(0x2400));
+    return Error(u"Cannot create file \"%1\". %2"_s.arg(path, trimmed));
 }
 
 Error streamWriteError()
 {
     return Error(u"Stream write error"_s);
+}
+
+Error streamWriteErrorKeptCopy(const QString &copyPath)
+{
+    return Error(u"Stream write error. The earlier page is kept whole in \"%1\""_s
+                     .arg(QDir::toNativeSeparators(copyPath)));
 }
 
 } // namespace detail

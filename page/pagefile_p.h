@@ -1,8 +1,8 @@
 #pragma once
 
 // What the page file needs of the operating system, behind one small
-// interface: each platform has its own file (pagefile_unix.cpp, ...), and
-// pagefile.cpp reads straight through.
+// interface: each platform has its own folder (unix/, win/), and
+// pagefile.cpp and inplace.cpp read straight through.
 
 #include "error.h"
 
@@ -17,17 +17,22 @@ namespace page::detail {
 // trailing spaces, line breaks and full stops.
 Error cannotCreate(const QString &absolutePath, const QString &reason);
 Error streamWriteError();
+// A write failed and the earlier page could not be put back either: it is
+// whole in `copyPath`, and the message says so.
+Error streamWriteErrorKeptCopy(const QString &copyPath);
 
 // Where a page is being written. A regular file that exists is replaced
-// atomically (a temporary file beside it, put in place by a rename once every
+// atomically (a new file beside it, put in place by a rename once every
 // byte is on disk) keeping what the file is: owner, group, mode, ACL,
-// extended attributes, other names; where a replace cannot keep them, or the
-// folder takes no new file, it is written in place once room for the new
-// page is reserved. A name that does not exist yet is created through a
-// temporary file too. Anything else (a folder, a device, a pipe, a socket, a
-// symbolic link loop) is refused and left as it is. Each platform has its
-// own (pagefile_unix.cpp, pagefile_win.cpp); destroying one that was not
-// committed leaves no temporary file behind.
+// extended attributes, file flags, other names. Where a replace cannot keep
+// them, or the folder takes no new file, it is written in place, with a
+// synced copy of the earlier page kept until the new one is on disk (see
+// InPlaceFile). A name that does not exist yet is created through a new
+// file that takes the name only when whole. Anything else (a folder, a
+// device, a pipe, a socket, a symbolic link loop, a link or a file that a
+// stranger planted in a shared folder) is refused and left as it is.
+// Destroying one that was not committed leaves nothing behind and the
+// earlier page whole.
 class PageDestination
 {
 public:
@@ -43,8 +48,37 @@ public:
 // Opens the destination of a page named `absolutePath`. `pageSize` gives the
 // page's length in bytes; it is asked only where the page is written in
 // place. Throws cannotCreate with the system's reason, or streamWriteError
-// when there is no room for the page where it must be written in place.
+// when there is no room for the page, or for a copy of the earlier one,
+// where it must be written in place.
 std::unique_ptr<PageDestination> OpenPageDestination(const QString &absolutePath,
                                                      const std::function<qint64()> &pageSize);
+
+// An existing page written over in place: what each platform does to it.
+// The order (room, copy, bytes, finish) and what happens on a failure are
+// InPlaceDestination's.
+class InPlaceFile
+{
+public:
+    virtual ~InPlaceFile() = default;
+
+    // Takes room for `size` bytes without changing the page; throws
+    // streamWriteError where the disk has none.
+    virtual void reserve(qint64 size) = 0;
+    // Makes a complete copy of the earlier page, on disk and synced, and
+    // returns its path; throws streamWriteError where none can be made.
+    virtual QString keepCopy() = 0;
+    virtual bool writeAt(const char *data, qint64 size, qint64 offset) = 0;
+    // Cuts the page at `size`, gives it back its mode and what writing
+    // took from it, and syncs it.
+    virtual bool finish(qint64 size) = 0;
+    // Writes the copy back over the page and finishes it as it was.
+    virtual bool putBack(const QString &copyPath) = 0;
+    virtual void removeCopy(const QString &copyPath) = 0;
+};
+
+// Writes over a page in place so that a failure at any point, a crash
+// included, leaves the earlier page whole: in the page, put back, or in the
+// copy, whose path the message then names.
+std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize);
 
 } // namespace page::detail

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     QStringList arguments;
@@ -11,6 +13,13 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<int> status = HandleCommandLine(arguments))
         return *status;
+
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) would otherwise kill the program in the
+    // middle of a save, and every unsaved text with it: ignored, the write
+    // fails instead, and the save says so.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     QApplication application(argc, argv);
     // The application name stays Qt's default, the executable's name: it is

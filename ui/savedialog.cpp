@@ -1,5 +1,7 @@
 #include "savedialog.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,13 +18,36 @@ QLineEdit *nameField(QFileDialog &dialog)
     return dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
 }
 
+// The longest name most file systems take. Qt's dialog does nothing at all
+// when Return is pressed on a longer one.
+constexpr qsizetype NameMax = 255;
+
 // Qt's own dialog reads a double quote in the typed name as the start of a
-// list of quoted names: "a\"b" would save as "b". A page has one name, and it
-// is taken as typed.
+// list of quoted names: "a\"b" would save as "b"; and it silently ignores a
+// name longer than the file system takes. A page has one name, and it is
+// taken as typed: the save then says what the system thinks of it.
 class PageNameDialog : public QFileDialog
 {
 public:
     using QFileDialog::QFileDialog;
+
+    // Qt's dialog disables its Save button while the name is too long:
+    // this one keeps it enabled, so that Return and a click take the name.
+    void acceptLongNames()
+    {
+        QLineEdit *field = nameField(*this);
+        auto *buttons = findChild<QDialogButtonBox *>();
+        if (!field || !buttons)
+            return;
+        connect(field, &QLineEdit::textChanged, this, [field, buttons] {
+            if (!tooLong(field->text()))
+                return;
+            for (QAbstractButton *button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->setEnabled(true);
+            }
+        });
+    }
 
     // The full path confirmed.
     QString chosenPath() const { return m_typedPath.isEmpty() ? selectedFiles().value(0) : m_typedPath; }
@@ -31,7 +56,7 @@ public:
     {
         QLineEdit *field = nameField(*this);
         const QString typed = field ? field->text() : QString();
-        if (!typed.contains(u'"'))
+        if (!typed.contains(u'"') && !tooLong(typed))
             return QFileDialog::accept();
         const QString path = directory().absoluteFilePath(typed);
         if (QFileInfo(path).isDir()) { // as for any name: a folder is opened, not chosen
@@ -44,6 +69,8 @@ public:
     }
 
 private:
+    static bool tooLong(const QString &typed) { return QFileInfo(typed).fileName().size() > NameMax; }
+
     QString m_typedPath;
 };
 
@@ -88,6 +115,7 @@ bool SaveDialog::execute()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.acceptLongNames();
     if (!m_fileName.isEmpty())
         offerName(dialog, m_fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())

@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "initialtexts.h"
 #include "savefailure.h"
 #include "systemreason.h"
 
@@ -19,7 +20,6 @@ private Q_SLOTS:
     void pageFileName();
     void writePage_bytes_data();
     void writePage_bytes();
-    void writePage_shorterOverLonger_leavesNothingOfTheOld();
     void writePage_cannotCreate_data();
     void writePage_cannotCreate();
 };
@@ -57,55 +57,61 @@ void TestPageFile::writePage_bytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("earlier"); // the file there before; null for none
 
-    const QString initialPage =
-        AssemblePage(TextFromLines(HeadTemplate), QString(), TextFromLines(TailTemplate));
-    QTest::newRow("three empty texts") << QString() << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("initial page") << initialPage << withByteOrderMark(initialPage);
+    QTest::newRow("three empty texts") << QString() << QByteArray("\xEF\xBB\xBF") << QByteArray();
+    QTest::newRow("initial page") << InitialHead + InitialTail
+                                  << QByteArray("\xEF\xBB\xBF"
+                                                "<!DOCTYPE html>\r\n"
+                                                "<html lang=\"ru\">\r\n"
+                                                "<head>\r\n"
+                                                "    <meta charset=\"UTF-8\">\r\n"
+                                                "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
+                                                "    <title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F "
+                                                "\xD1\x81\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0</title>\r\n"
+                                                "</head>\r\n"
+                                                "<body>\r\n"
+                                                "\r\n"
+                                                "</body>\r\n"
+                                                "</html>\r\n")
+                                  << QByteArray();
+    QTest::newRow("shorter page over a longer file leaves nothing of it")
+        << u"short"_s << QByteArray("\xEF\xBB\xBF" "short") << QByteArray(10000, 'x');
     QTest::newRow("Cyrillic letters take two bytes each")
         << u"<title>Пустая</title>"_s
-        << QByteArray("\xEF\xBB\xBF<title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F</title>");
-    QTest::newRow("CR LF as it stands, nothing appended") << u"a\r\nb\r\n"_s << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n");
-    QTest::newRow("astral character takes four bytes") << u"😀"_s << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80");
+        << QByteArray("\xEF\xBB\xBF<title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F</title>") << QByteArray();
+    QTest::newRow("CR LF as it stands, nothing appended") << u"a\r\nb\r\n"_s << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << QByteArray();
+    QTest::newRow("astral character takes four bytes") << u"😀"_s << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80") << QByteArray();
     // Text is encoded in slices of 2^20 code units; a pair split between two
     // slices must still come out as one character.
     const QString straddling = QString((1 << 20) - 1, u'a') + u"😀b"_s;
-    QTest::newRow("surrogate pair across a slice boundary") << straddling << withByteOrderMark(straddling);
+    QTest::newRow("surrogate pair across a slice boundary") << straddling << withByteOrderMark(straddling) << QByteArray();
     const QString highAtBoundary = QString((1 << 20) - 1, u'a') + QChar(0xD83D);
     QTest::newRow("lone high surrogate at a slice boundary")
         << highAtBoundary
-        << QByteArray("\xEF\xBB\xBF") + QByteArray((1 << 20) - 1, 'a') + QByteArray("\xEF\xBF\xBD");
+        << QByteArray("\xEF\xBB\xBF") + QByteArray((1 << 20) - 1, 'a') + QByteArray("\xEF\xBF\xBD") << QByteArray();
     // A lone surrogate is no character: it is saved as U+FFFD.
     QTest::newRow("lone high surrogate at the end")
-        << u"a"_s + QChar(0xD83D) << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+        << u"a"_s + QChar(0xD83D) << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD") << QByteArray();
     QTest::newRow("lone low surrogate inside")
-        << u"a"_s + QChar(0xDE00) + u"b"_s << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b");
-    QTest::newRow("NUL character kept") << u"a"_s + QChar(0) + u"b"_s << QByteArray("\xEF\xBB\xBF" "a\0b", 6);
-    QTest::newRow("no-break space kept") << u"a\u00A0b"_s << QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b");
+        << u"a"_s + QChar(0xDE00) + u"b"_s << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b") << QByteArray();
+    QTest::newRow("NUL character kept") << u"a"_s + QChar(0) + u"b"_s << QByteArray("\xEF\xBB\xBF" "a\0b", 6) << QByteArray();
+    QTest::newRow("no-break space kept") << u"a\u00A0b"_s << QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b") << QByteArray();
 }
 
 void TestPageFile::writePage_bytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, earlier);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(earlier.isNull() || writeBytes(path, earlier));
 
     WritePage(path, text);
 
     QCOMPARE(readBytes(path), expected);
     QCOMPARE(entriesOf(dir.path()), QStringList{u"index.html"_s});
-}
-
-void TestPageFile::writePage_shorterOverLonger_leavesNothingOfTheOld()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"index.html"_s);
-    QVERIFY(writeBytes(path, QByteArray(10000, 'x')));
-
-    WritePage(path, u"short"_s);
-
-    QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF" "short"));
 }
 
 void TestPageFile::writePage_cannotCreate_data()
@@ -122,6 +128,10 @@ void TestPageFile::writePage_cannotCreate_data()
     const QString tooLong = QString(252, u'n') + u".html"_s;
     QTest::newRow("name longer than the file system allows") << tooLong << tooLong << SystemError::NameTooLong;
     QTest::newRow("path reported clean") << u"folder/../missing/x"_s << u"missing/x"_s << SystemError::MissingFolder;
+    // The system would read the name only up to the NUL: "file", which
+    // exists. The message shows the NUL as the symbol for it.
+    QTest::newRow("NUL in the name") << u"file"_s + QChar(0) + u"x.html"_s << u"file\u2400x.html"_s
+                                     << SystemError::InvalidName;
 }
 
 void TestPageFile::writePage_cannotCreate()

@@ -110,8 +110,11 @@ void TestPageFileUnix::writePage_refusesWhatIsNoRegularFile()
     QVERIFY(makeLink(at(u"loop-a.html"_s), u"loop-b.html"_s));
     QVERIFY(makeLink(at(u"loop-b.html"_s), u"loop-a.html"_s));
     QVERIFY(makeLink(at(u"to-folder.html"_s), at(u"folder"_s)));
-    if (!device && name.contains(u"device"_s))
-        QSKIP("Making a device node takes root");
+    if (name.contains(u"device"_s)) {
+        if (::geteuid() != 0)
+            QSKIP("Making a device node needs root");
+        QVERIFY2(device, "root could not make a device node here");
+    }
     const QMap<QString, QString> before = kindsIn(dir.path());
 
     QCOMPARE(failureOf(at(name), u"page"_s), cannotCreate(at(name), error));

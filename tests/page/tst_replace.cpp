@@ -1,17 +1,19 @@
 // What a save keeps of the page it replaces (owner, group, mode, ACL,
-// extended attributes, other names), as root and as an ordinary user, and
-// how it fails where the disk or the file system does: never with a page
-// lost, never with a failure shown as success.
+// extended attributes, capabilities, file flags, other names), as root and
+// as an ordinary user, and how it fails where the disk or the file system
+// does: never with a page lost, never with a failure shown as success.
 
 #include "page.h"
 
 #include "files.h"
 #include "savefailure.h"
 #include "scratchmount.h"
+#include "syscalls.h"
 #include "systemreason.h"
 #include "unprivileged.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,7 +31,8 @@ using namespace page;
 
 namespace {
 
-// Makes the earlier page at `path` what a row needs; false if it could not.
+// Makes the earlier page, or its folder, what a row needs; false if it
+// could not.
 using Setup = std::function<bool(const char *path)>;
 
 enum class DiskFault {
@@ -38,6 +41,8 @@ enum class DiskFault {
     ImmutablePage,
     FullDiskInPlace,
     FullDiskNoRoomForTwo,
+    FullExt2DiskInPlace,
+    RenameRefused,
 };
 
 const QByteArray NewPageBytes = QByteArray("\xEF\xBB\xBF") + QByteArray("новая страница").repeated(10);
@@ -47,15 +52,47 @@ QString newPageText()
     return u"новая страница"_s.repeated(10);
 }
 
-// Owner, group, mode, number of names and every extended attribute.
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+int flagsOf(const QString &path)
+{
+    const int handle = ::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    if (handle >= 0)
+        ::ioctl(handle, FS_IOC_GETFLAGS, &flags);
+    if (handle >= 0)
+        ::close(handle);
+    return flags;
+}
+
+bool setFlags(const QString &path, int flags)
+{
+    const int handle = ::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK);
+    const bool done = handle >= 0 && ::ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0;
+    if (handle >= 0)
+        ::close(handle);
+    return done;
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int flags = flagsOf(path);
+    return setFlags(path, on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL);
+}
+
+// Owner, group, mode, number of names, file flags and every extended
+// attribute.
 QStringList identityOf(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nameOf(path);
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
         return {u"missing"_s};
-    QStringList identity{u"owner %1 group %2 mode %3 names %4"_s.arg(status.st_uid).arg(status.st_gid)
-                             .arg(status.st_mode, 0, 8).arg(status.st_nlink)};
+    QStringList identity{u"owner %1 group %2 mode %3 names %4 flags %5"_s.arg(status.st_uid).arg(status.st_gid)
+                             .arg(status.st_mode, 0, 8).arg(status.st_nlink).arg(flagsOf(path), 0, 16)};
     QByteArray names(4096, '\0');
     const ssize_t size = ::listxattr(name.constData(), names.data(), names.size());
     names.truncate(std::max<ssize_t>(size, 0));
@@ -69,30 +106,30 @@ QStringList identityOf(const QString &path)
     return identity;
 }
 
-// An access control list that also lets the user nobody read and write, in
-// the kernel's own form.
-QByteArray aclForNobody()
+// An access control list in the kernel's own form: the owner, `user`, the
+// group and the others with these permissions.
+QByteArray acl(quint32 user)
 {
     struct Entry {
         quint16 tag, permissions;
         quint32 id;
     };
-    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, AsUnprivilegedUser::Nobody}, {0x04, 4, ~0u},
-                             {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, user}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
     const quint32 version = 2;
     return QByteArray(reinterpret_cast<const char *>(&version), sizeof version)
         + QByteArray(reinterpret_cast<const char *>(entries), sizeof entries);
 }
 
-bool setImmutable(const QString &path, bool on)
+// File capabilities in the kernel's own form: cap_net_raw=ep.
+QByteArray netRawCapability()
 {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    const bool done = handle >= 0 && ::ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0
-        && ::ioctl(handle, FS_IOC_SETFLAGS, (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL, &flags)) == 0;
-    if (handle >= 0)
-        ::close(handle);
-    return done;
+    const quint32 words[] = {0x02000001, 1u << 13, 0, 0, 0};
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words);
+}
+
+bool setAttribute(const char *path, const char *name, const QByteArray &value)
+{
+    return ::setxattr(path, name, value.constData(), value.size(), 0) == 0;
 }
 
 bool writeSynced(const QString &path, const QByteArray &bytes)
@@ -101,6 +138,16 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
 }
 
+bool linkAs(const QString &path, const QString &otherName)
+{
+    return ::link(nameOf(path).constData(), nameOf(QFileInfo(path).absolutePath() + u'/' + otherName).constData()) == 0;
+}
+
+// Where a page written in place keeps its copy when the folder cannot.
+QString copiesFolder()
+{
+    return qEnvironmentVariable("XDG_STATE_HOME") + u"/htmlpage"_s;
+}
 
 } // namespace
 
@@ -112,61 +159,112 @@ class TestReplace : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
     void replace_keepsWhatThePageIs_data();
     void replace_keepsWhatThePageIs();
     void diskFault_keepsEarlierPageAndSaysWhy_data();
     void diskFault_keepsEarlierPageAndSaysWhy();
+    void inPlaceWriteFails_earlierPageWholeSomewhere_data();
+    void inPlaceWriteFails_earlierPageWholeSomewhere();
+    void inPlace_diskWithJustRoom_saves_data();
+    void inPlace_diskWithJustRoom_saves();
+    void folderSync_followsTheNewName_data();
+    void folderSync_followsTheNewName();
+
+private:
+    QTemporaryDir m_state;
 };
+
+void TestReplace::initTestCase()
+{
+    // The copies of pages written in place go here when not beside the page.
+    QVERIFY(m_state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+}
+
+void TestReplace::cleanup()
+{
+    // Every copy is gone once a save ends, whatever its end.
+    QCOMPARE(entriesOf(copiesFolder()), QStringList());
+}
 
 void TestReplace::replace_keepsWhatThePageIs_data()
 {
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<Setup>("page");
+    QTest::addColumn<Setup>("folder");
     QTest::addColumn<bool>("asNobody");
     QTest::addColumn<QString>("otherName"); // a second name of the page, to read the new page through
 
     const auto mode = [](mode_t bits) { return [bits](const char *path) { return ::chmod(path, bits) == 0; }; };
-    const auto nobodys = [](const char *path) {
-        return ::chown(path, AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody) == 0 && ::chmod(path, 0640) == 0;
+    const auto nobodys = [](mode_t bits) {
+        return [bits](const char *path) {
+            return ::chown(path, AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody) == 0 && ::chmod(path, bits) == 0;
+        };
     };
-    const auto attribute = [](const char *path) {
-        return ::setxattr(path, "user.note", "keep me", 7, 0) == 0;
+    const auto both = [](Setup first, Setup second) {
+        return [=](const char *path) { return first(path) && second(path); };
     };
-    const auto acl = [](const char *path) {
-        const QByteArray value = aclForNobody();
-        return ::setxattr(path, "system.posix_acl_access", value.constData(), value.size(), 0) == 0;
+    const auto attribute = [](const char *path) { return setAttribute(path, "user.note", "keep me"); };
+    const auto aclForNobody = [](const char *path) {
+        return setAttribute(path, "system.posix_acl_access", acl(AsUnprivilegedUser::Nobody));
     };
-    const auto secondName = [](const char *path) {
-        return ::link(path, QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath() + u"/other.html"_s).constData()) == 0;
+    const auto capabilities = [](const char *path) {
+        return setAttribute(path, "security.capability", netRawCapability());
+    };
+    const auto flags = [](const char *path) {
+        return setFlags(QFile::decodeName(path), flagsOf(QFile::decodeName(path)) | FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL);
+    };
+    const auto secondName = [](const char *path) { return linkAs(QFile::decodeName(path), u"other.html"_s); };
+    const Setup folder700 = mode(0700), folder777 = mode(0777);
+    const auto defaultAcl = [=](const char *path) {
+        return folder700(path) && setAttribute(path, "system.posix_acl_default", acl(1));
+    };
+    const auto appendOnly = [](const char *path) {
+        return setFlags(QFile::decodeName(path), flagsOf(QFile::decodeName(path)) | FS_APPEND_FL);
     };
 
-    QTest::newRow("read-only page, saved by root") << Setup(mode(0444)) << 0700 << false << QString();
-    QTest::newRow("owner-only page, saved by root") << Setup(mode(0400)) << 0700 << false << QString();
-    QTest::newRow("set-group-id and odd mode") << Setup(mode(02640)) << 0700 << false << QString();
-    QTest::newRow("someone else's page, saved by root") << Setup(nobodys) << 0700 << false << QString();
-    QTest::newRow("extended attribute") << Setup(attribute) << 0700 << false << QString();
-    QTest::newRow("access control list") << Setup(acl) << 0700 << false << QString();
-    QTest::newRow("second name") << Setup(secondName) << 0700 << false << u"other.html"_s;
-    QTest::newRow("root's page writable by all, saved by nobody") << Setup(mode(0666)) << 0777 << true << QString();
-    QTest::newRow("writable page in a folder nobody may write to") << Setup(mode(0666)) << 0755 << true << QString();
-    QTest::newRow("second name, saved by nobody") << Setup([=](const char *path) {
-        return mode(0666)(path) && secondName(path);
-    }) << 0777 << true << u"other.html"_s;
+    QTest::newRow("read-only page, saved by root") << Setup(mode(0444)) << folder700 << false << QString();
+    QTest::newRow("owner-only page, saved by root") << Setup(mode(0400)) << folder700 << false << QString();
+    QTest::newRow("set-group-id and odd mode") << Setup(mode(02640)) << folder700 << false << QString();
+    QTest::newRow("someone else's page, saved by root") << Setup(nobodys(0640)) << folder700 << false << QString();
+    QTest::newRow("extended attribute") << Setup(attribute) << folder700 << false << QString();
+    QTest::newRow("access control list") << Setup(aclForNobody) << folder700 << false << QString();
+    QTest::newRow("second name") << Setup(secondName) << folder700 << false << u"other.html"_s;
+    QTest::newRow("root's page writable by all, saved by nobody") << Setup(mode(0666)) << folder777 << true << QString();
+    QTest::newRow("writable page in a folder nobody may write to") << Setup(mode(0666)) << Setup(mode(0755)) << true
+                                                                    << QString();
+    QTest::newRow("second name, saved by nobody") << Setup(both(mode(0666), secondName)) << folder777 << true
+                                                  << u"other.html"_s;
+    // The kernel clears set-id bits and capabilities on a write.
+    QTest::newRow("set-user-id page, saved by its owner") << Setup(nobodys(04755)) << folder777 << true << QString();
+    QTest::newRow("set-user-id page with a second name, saved by its owner")
+        << Setup(both(nobodys(04755), secondName)) << folder777 << true << u"other.html"_s;
+    QTest::newRow("file capabilities") << Setup(capabilities) << folder700 << false << QString();
+    QTest::newRow("file capabilities, second name") << Setup(both(capabilities, secondName)) << folder700 << false
+                                                    << u"other.html"_s;
+    // A new file in this folder gets an ACL of its own: the page must not.
+    QTest::newRow("no ACL, in a folder with a default ACL") << Setup(mode(0640)) << Setup(defaultAcl) << false
+                                                            << QString();
+    QTest::newRow("file flags A, d and S") << Setup(flags) << folder700 << false << QString();
+    // Names cannot be removed or replaced there: written in place, with
+    // the copy kept elsewhere and nothing left in the folder.
+    QTest::newRow("append-only folder") << Setup(mode(0644)) << Setup(appendOnly) << false << QString();
 }
 
 void TestReplace::replace_keepsWhatThePageIs()
 {
-    QFETCH(Setup, setup);
-    QFETCH(int, folderMode);
+    QFETCH(Setup, page);
+    QFETCH(Setup, folder);
     QFETCH(bool, asNobody);
     QFETCH(QString, otherName);
     if (geteuid() != 0)
-        QSKIP("Giving a page another owner, and saving as another user, take root");
+        QSKIP("Giving a page another owner, and saving as another user, need root");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"index.html"_s);
     QVERIFY(writeBytes(path, QByteArray(5000, 'e')));
-    QVERIFY(setup(QFile::encodeName(path).constData()));
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(folderMode)), 0);
+    QVERIFY(page(nameOf(path).constData()));
+    QVERIFY(folder(nameOf(dir.path()).constData()));
     const QStringList identity = identityOf(path);
     const QStringList entries = entriesOf(dir.path());
 
@@ -176,6 +274,7 @@ void TestReplace::replace_keepsWhatThePageIs()
             QVERIFY(nobody.emplace().permissionsBind());
         WritePage(path, newPageText());
     }
+    QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) & ~FS_APPEND_FL));
 
     QCOMPARE(readBytes(path), NewPageBytes);
     QCOMPARE(identityOf(path), identity);
@@ -194,6 +293,10 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy_data()
     QTest::newRow("immutable page") << DiskFault::ImmutablePage << EPERM;
     QTest::newRow("full disk, page written in place") << DiskFault::FullDiskInPlace << 0;
     QTest::newRow("full disk, no room for old and new page") << DiskFault::FullDiskNoRoomForTwo << 0;
+    // ext2 reserves no room: the disk fills halfway through the page.
+    QTest::newRow("full ext2 disk, page written in place") << DiskFault::FullExt2DiskInPlace << 0;
+    // The page made immutable between its last byte and the rename.
+    QTest::newRow("rename refused") << DiskFault::RenameRefused << EPERM;
 }
 
 void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
@@ -202,15 +305,27 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
     QFETCH(int, error);
     QTemporaryDir dir;
     std::optional<ScratchMount> mount;
-    if (fault != DiskFault::ImmutablePage
-        && !mount.emplace(fault == DiskFault::SyncFailsOnWriteback ? ScratchMount::Ext4OverFullBacking
-                                                                   : ScratchMount::Tmpfs).isMounted())
-        QSKIP("Mounting a file system of the test's own takes root");
+    switch (fault) {
+    case DiskFault::ImmutablePage:
+    case DiskFault::RenameRefused:
+        if (geteuid() != 0)
+            QSKIP("Making a file immutable needs root");
+        break;
+    case DiskFault::SyncFailsOnWriteback:
+        REQUIRE_MOUNT(mount.emplace(ScratchMount::Ext4OverFullBacking));
+        break;
+    case DiskFault::FullExt2DiskInPlace:
+        REQUIRE_MOUNT(mount.emplace(ScratchMount::Ext2));
+        break;
+    default:
+        REQUIRE_MOUNT(mount.emplace(ScratchMount::Tmpfs));
+    }
     const QString folder = mount ? mount->path() : dir.path();
     const QString path = folder + u"/index.html"_s;
     const QByteArray earlier(fault == DiskFault::FullDiskNoRoomForTwo ? 3 << 20 : 100000, 'e');
     QVERIFY(writeSynced(path, earlier));
     qsizetype newLength = 1000;
+    std::optional<syscalls::HookGuard> hook;
     switch (fault) {
     case DiskFault::SyncFailsOnWriteback:
         newLength = 8 << 20; // lands in the page cache, fails on its way to the disk
@@ -219,26 +334,158 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
         QVERIFY(mount->remountReadOnly());
         break;
     case DiskFault::ImmutablePage:
-        if (!setImmutable(path, true))
-            QSKIP("This file system, or this user, cannot make a file immutable");
+        QVERIFY(setImmutable(path, true));
         break;
     case DiskFault::FullDiskInPlace:
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder + u"/other"_s).constData()), 0);
+        QVERIFY(linkAs(path, u"other"_s));
         newLength = 8 << 20;
         break;
     case DiskFault::FullDiskNoRoomForTwo:
         newLength = 2 << 20;
         break;
+    case DiskFault::FullExt2DiskInPlace:
+        QVERIFY(linkAs(path, u"other"_s));
+        QVERIFY(mount->fillLeaving(20000));
+        newLength = 1 << 20;
+        break;
+    case DiskFault::RenameRefused:
+        hook.emplace([&](const syscalls::Event &event) {
+            if (event.call == syscalls::Call::Rename && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
+                setImmutable(path, true);
+        });
+        break;
     }
     const QStringList entries = entriesOf(folder);
 
     const QString failure = failureOf(path, QString(newLength, u'x'));
-    if (fault == DiskFault::ImmutablePage)
+    hook.reset();
+    if (fault == DiskFault::ImmutablePage || fault == DiskFault::RenameRefused)
         QVERIFY(setImmutable(path, false));
 
     QCOMPARE(failure, error ? u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(error)) : u"Stream write error"_s);
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(folder), entries);
+}
+
+void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere_data()
+{
+    QTest::addColumn<int>("fileSystem"); // a ScratchMount::Kind
+    QTest::addColumn<int>("earlierSize");
+    QTest::addColumn<int>("newLength");
+    QTest::addColumn<qint64>("leftFree"); // -1: the disk as it is
+
+    // btrfs grants the room for a page no longer than the earlier one and
+    // then fails the write halfway: an overwrite needs room of its own, and
+    // so may putting the earlier page back. (It keeps about 1.6 MB of a
+    // disk this small to itself.)
+    QTest::newRow("copy-on-write disk full") << int(ScratchMount::Btrfs) << (1 << 20) << (1 << 20) - 1000
+                                             << qint64(2000000);
+    // The disk fills only when the page is written back, and the file
+    // system may refuse more writes after that.
+    QTest::newRow("sync fails on write-back") << int(ScratchMount::Ext4OverFullBacking) << 100000 << (8 << 20)
+                                              << qint64(-1);
+}
+
+void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere()
+{
+    QFETCH(int, fileSystem);
+    QFETCH(int, earlierSize);
+    QFETCH(int, newLength);
+    QFETCH(qint64, leftFree);
+    ScratchMount mount{ScratchMount::Kind(fileSystem)};
+    REQUIRE_MOUNT(mount);
+    const QString path = mount.filePath(u"index.html"_s);
+    const QByteArray earlier(earlierSize, 'e');
+    QVERIFY(writeSynced(path, earlier));
+    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(leftFree < 0 || mount.fillLeaving(leftFree));
+    const QStringList entries = entriesOf(mount.path());
+
+    const QString failure = failureOf(path, QString(newLength, u'x'));
+
+    if (failure == u"Stream write error"_s) {
+        QCOMPARE(readBytes(path), earlier);
+        QCOMPARE(entriesOf(mount.path()), entries);
+        return;
+    }
+    // Not put back: the message names the copy, and the copy is whole.
+    const QRegularExpressionMatch copy =
+        QRegularExpression(u"^Stream write error. The earlier page is kept whole in \"(.+)\"$"_s).match(failure);
+    QVERIFY2(copy.hasMatch(), qPrintable(failure));
+    QCOMPARE(readBytes(copy.captured(1)), earlier);
+    // Beside the page it stays where the failure left the file system
+    // read-only; nothing else is left.
+    QFile::remove(copy.captured(1));
+    QStringList after = entriesOf(mount.path());
+    after.removeOne(QFileInfo(copy.captured(1)).fileName());
+    QCOMPARE(after, entries);
+}
+
+void TestReplace::inPlace_diskWithJustRoom_saves_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Four bytes a character: counted as three, the room taken would fall
+    // short, and the copy of the earlier page would take the rest.
+    QTest::newRow("mostly characters outside the BMP") << u"😀"_s.repeated(1 << 18) + u"конец"_s;
+    QTest::newRow("mostly Cyrillic") << u"ж"_s.repeated(1 << 19) + u"end"_s;
+}
+
+void TestReplace::inPlace_diskWithJustRoom_saves()
+{
+    QFETCH(QString, text);
+    ScratchMount mount(ScratchMount::Tmpfs);
+    REQUIRE_MOUNT(mount);
+    const QString path = mount.filePath(u"index.html"_s);
+    const QByteArray expected = withByteOrderMark(text);
+    const qint64 size = expected.size();
+    // The earlier page takes a quarter of the new one; the disk has room
+    // for the rest, but not for a copy of the earlier page beside it too.
+    QVERIFY(writeSynced(path, QByteArray(size / 4, 'e')));
+    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(mount.fillLeaving(size * 7 / 8));
+
+    QCOMPARE(failureOf(path, text), QString());
+
+    QCOMPARE(readBytes(path), expected);
+    QCOMPARE(entriesOf(mount.path()), QStringList({u"filler"_s, u"index.html"_s, u"other"_s}));
+}
+
+void TestReplace::folderSync_followsTheNewName_data()
+{
+    QTest::addColumn<bool>("existing");
+
+    QTest::newRow("replacing a page") << true;
+    QTest::newRow("a new page") << false;
+}
+
+void TestReplace::folderSync_followsTheNewName()
+{
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    if (existing)
+        QVERIFY(writeBytes(path, "old"));
+    struct stat folder;
+    QCOMPARE(::stat(nameOf(dir.path()).constData(), &folder), 0);
+    // What the disk is asked to keep, in order: the page's new name, then
+    // the folder that holds it.
+    QStringList steps;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            struct stat status;
+            if ((event.call == syscalls::Call::Rename || event.call == syscalls::Call::Link)
+                && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
+                steps << u"name"_s;
+            if (event.call == syscalls::Call::Sync && ::fstat(event.fd, &status) == 0 && S_ISDIR(status.st_mode)
+                && status.st_ino == folder.st_ino)
+                steps << u"folder synced"_s;
+        });
+        WritePage(path, u"new"_s);
+    }
+
+    QCOMPARE(steps, QStringList({u"name"_s, u"folder synced"_s}));
+    QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF" "new"));
 }
 
 QTEST_GUILESS_MAIN(TestReplace)

@@ -34,6 +34,7 @@ constexpr int NoPermission = ERROR_ACCESS_DENIED;
 // Windows allows no " < > in a name.
 constexpr int AngleBracketsInAFolderName = ERROR_INVALID_NAME;
 constexpr int QuoteOrAngleBracketInAName = ERROR_INVALID_NAME;
+constexpr int InvalidName = ERROR_INVALID_NAME;
 } // namespace SystemError
 
 #else
@@ -55,5 +56,7 @@ constexpr int NoPermission = EACCES;
 // them is saved.
 constexpr int AngleBracketsInAFolderName = ENOENT;
 constexpr int QuoteOrAngleBracketInAName = 0;
+// A NUL, which ends a name for the system.
+constexpr int InvalidName = EINVAL;
 } // namespace SystemError
 #endif

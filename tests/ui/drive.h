@@ -41,6 +41,7 @@ struct FileDialogSeen
 {
     QString offeredName;
     QString offeredFolder;
+    bool shown = false;
 };
 
 struct ErrorBoxSeen
@@ -79,7 +80,7 @@ inline ModalAnswerer::Answer acceptOffered(FileDialogSeen *seen)
             modal->close();
             return;
         }
-        *seen = {edit->text(), dialog->directory().absolutePath()};
+        *seen = {edit->text(), dialog->directory().absolutePath(), true};
         QTest::keyClick(edit, Qt::Key_Return);
     };
 }
@@ -96,7 +97,7 @@ inline ModalAnswerer::Answer saveAs(const QString &path, FileDialogSeen *seen = 
             return;
         }
         if (seen)
-            *seen = {edit->text(), dialog->directory().absolutePath()};
+            *seen = {edit->text(), dialog->directory().absolutePath(), true};
         edit->setText(path);
         QTest::mouseClick(acceptButton(dialog), Qt::LeftButton);
     };
@@ -107,7 +108,7 @@ inline ModalAnswerer::Answer cancelDialog(FileDialogSeen *seen = nullptr)
     return [seen](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (dialog && seen)
-            *seen = {fileNameEdit(dialog)->text(), dialog->directory().absolutePath()};
+            *seen = {fileNameEdit(dialog)->text(), dialog->directory().absolutePath(), true};
         QTest::keyClick(modal, Qt::Key_Escape);
     };
 }
@@ -128,13 +129,19 @@ inline ModalAnswerer::Answer readErrorBox(ErrorBoxSeen *seen)
     };
 }
 
-// Clicks the save button, answers the dialog with `path`, and reads the error
-// box if one appears.
-inline ErrorBoxSeen saveThroughWindow(TForm1 &form, const QString &path)
+struct SaveSeen
 {
-    ErrorBoxSeen error;
+    FileDialogSeen dialog;
+    ErrorBoxSeen error; // a question before replacing a file would show here too
+};
+
+// Clicks the save button, answers the dialog with `path`, and reads the error
+// box if one appears. Whoever calls it checks that the dialog was shown.
+inline SaveSeen saveThroughWindow(TForm1 &form, const QString &path)
+{
+    SaveSeen seen;
     ModalAnswerer answers;
-    answers.then(saveAs(path)).then(readErrorBox(&error));
+    answers.then(saveAs(path, &seen.dialog)).then(readErrorBox(&seen.error));
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    return error;
+    return seen;
 }

@@ -70,9 +70,11 @@ void TestBadInput::paste(QWidget *box, const QString &text)
 // Saves through the window as "index" and returns the file's bytes.
 QByteArray TestBadInput::savedPage()
 {
-    const ErrorBoxSeen error = saveThroughWindow(*m_form, m_dir.filePath(u"index"_s));
-    if (error.shown)
-        qWarning() << "save failed:" << error.text;
+    const SaveSeen saved = saveThroughWindow(*m_form, m_dir.filePath(u"index"_s));
+    if (!saved.dialog.shown)
+        qWarning() << "no save dialog";
+    if (saved.error.shown)
+        qWarning() << "save failed:" << saved.error.text;
     return readBytes(m_dir.filePath(u"index.html"_s));
 }
 

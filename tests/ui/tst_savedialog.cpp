@@ -6,6 +6,7 @@
 
 #include "drive.h"
 #include "files.h"
+#include "initialtexts.h"
 #include "systemreason.h"
 
 #include <QSettings>
@@ -74,44 +75,66 @@ void TestSaveDialog::cleanup()
 
 void TestSaveDialog::typedName_isSavedAsTyped_data()
 {
-    QTest::addColumn<QString>("typed"); // %1 is the test's folder
-    QTest::addColumn<QString>("saved"); // relative to the test's folder
-    QTest::addColumn<int>("error");     // where the system refuses the name itself
+    QTest::addColumn<QString>("existing"); // a file there before, relative to the test's folder
+    QTest::addColumn<QString>("typed");    // %1 is the test's folder
+    QTest::addColumn<QString>("saved");    // relative to the test's folder, as the message shows it
+    QTest::addColumn<int>("error");        // where the system refuses the name itself
 
     // Windows allows no " < > in a name: there the literal name is refused
     // by the system, and its message names it whole.
     const int forbidden = SystemError::QuoteOrAngleBracketInAName;
     QTest::newRow("full path, name in quotes with spaces")
-        << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s << forbidden;
-    QTest::newRow("quote inside a bare name") << u"a\"b"_s << u"a\"b.html"_s << forbidden;
-    QTest::newRow("whole name in quotes") << u"\"index\""_s << u"\"index\".html"_s << forbidden;
-    QTest::newRow("two quoted parts") << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
+        << QString() << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s << forbidden;
+    QTest::newRow("quote inside a bare name") << QString() << u"a\"b"_s << u"a\"b.html"_s << forbidden;
+    QTest::newRow("whole name in quotes") << QString() << u"\"index\""_s << u"\"index\".html"_s << forbidden;
+    QTest::newRow("two quoted parts") << QString() << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
     QTest::newRow("apostrophe, brackets and ampersand")
-        << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s << forbidden;
-    QTest::newRow("apostrophe and ampersand") << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
-    QTest::newRow("already ends in .html") << u"site/index.html"_s << u"site/index.html.html"_s << 0;
+        << QString() << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s << forbidden;
+    QTest::newRow("apostrophe and ampersand") << QString() << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
+    QTest::newRow("already ends in .html") << QString() << u"site/index.html"_s << u"site/index.html.html"_s << 0;
+    // No question, and the earlier page replaced.
+    QTest::newRow("over an existing page") << u"site/index.html"_s << u"%1/site/index"_s << u"site/index.html"_s << 0;
+    // Qt's dialog would do nothing at all; the system says why.
+    const QString tooLong = QString(300, u'n');
+    QTest::newRow("name longer than the file system takes")
+        << QString() << u"%1/site/"_s + tooLong << u"site/"_s + tooLong + u".html"_s << SystemError::NameTooLong;
+    // The system would read the name up to the NUL only: "notes", which
+    // exists. The message shows the NUL as the symbol for it.
+    QTest::newRow("NUL in the name") << u"site/notes"_s << u"%1/site/notes"_s + QChar(0) + u"x"_s
+                                     << u"site/notes\u2400x.html"_s << SystemError::InvalidName;
 }
 
 void TestSaveDialog::typedName_isSavedAsTyped()
 {
+    QFETCH(QString, existing);
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     QFETCH(int, error);
     typed.replace(u"%1"_s, m_dir.path());
+    const QByteArray earlier = "the earlier file";
+    QVERIFY(existing.isEmpty() || writeBytes(pathIn(existing), earlier));
 
-    const ErrorBoxSeen box = saveThroughWindow(*m_form, typed);
+    const SaveSeen seen = saveThroughWindow(*m_form, typed);
 
+    QVERIFY(seen.dialog.shown);
     const QString folder = QFileInfo(pathIn(saved)).absolutePath();
-    const QStringList others = folder == m_dir.path() ? QStringList{u"site"_s} : QStringList();
+    QStringList others = folder == m_dir.path() ? QStringList{u"site"_s} : QStringList();
+    if (!existing.isEmpty())
+        others << QFileInfo(existing).fileName();
+    others.sort();
     if (error) {
-        QCOMPARE(box.text, u"Cannot create file \"%1\". %2."_s.arg(QDir::toNativeSeparators(pathIn(saved)),
-                                                                    systemReason(error)));
+        QCOMPARE(seen.error.text, u"Cannot create file \"%1\". %2."_s.arg(QDir::toNativeSeparators(pathIn(saved)),
+                                                                          systemReason(error)));
         QCOMPARE(entriesOf(folder), others);
+        QVERIFY(existing.isEmpty() || readBytes(pathIn(existing)) == earlier);
         return;
     }
-    QVERIFY2(!box.shown, qPrintable(box.text));
-    QCOMPARE(entriesOf(folder), QStringList{QFileInfo(saved).fileName()} + others);
-    QCOMPARE(readBytes(pathIn(saved)).left(3), QByteArray("\xEF\xBB\xBF"));
+    QVERIFY2(!seen.error.shown, qPrintable(seen.error.text));
+    others << QFileInfo(saved).fileName();
+    others.removeDuplicates();
+    others.sort();
+    QCOMPARE(entriesOf(folder), others);
+    QCOMPARE(readBytes(pathIn(saved)), withByteOrderMark(InitialHead + InitialTail));
 }
 
 void TestSaveDialog::nextDialog_offersTheNameConfirmedLast_data()
@@ -140,7 +163,7 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     const QString message =
         error ? u"Cannot create file \"%1.html\". %2."_s.arg(fullPath, systemReason(error)) : QString();
 
-    const ErrorBoxSeen first = saveThroughWindow(*m_form, typed);
+    const SaveSeen first = saveThroughWindow(*m_form, typed);
     FileDialogSeen offered;
     ErrorBoxSeen second;
     ModalAnswerer answers;
@@ -150,7 +173,8 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     QCOMPARE(offered.offeredName, offeredName.isEmpty() ? fullPath : offeredName);
     if (!offeredFolder.isEmpty())
         QCOMPARE(offered.offeredFolder, offeredFolder);
-    QCOMPARE(first.text, message);
+    QVERIFY(first.dialog.shown);
+    QCOMPARE(first.error.text, message);
     QCOMPARE(second.text, message);
     if (!error)
         QCOMPARE(entriesOf(QFileInfo(typed).absolutePath()), QStringList{QFileInfo(typed).fileName() + u".html"_s});
@@ -171,7 +195,9 @@ void TestSaveDialog::settings_noneReadNoneWritten()
     ModalAnswerer answers;
     answers.then(cancelDialog(&offered));
     QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-    QCOMPARE(saveThroughWindow(*m_form, pathIn(u"index"_s)).shown, false);
+    const SaveSeen saved = saveThroughWindow(*m_form, pathIn(u"index"_s));
+    QVERIFY(saved.dialog.shown);
+    QCOMPARE(saved.error.shown, false);
     m_form.reset(); // the dialog is gone for good, and so is everything it held
 
     QVERIFY(answers.allAnswered());

@@ -95,15 +95,16 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     const QMap<QString, QByteArray> files = snapshotOf(folder);
     const QMap<QString, QByteArray> filesWhereSaved = snapshotOf(saveFolder);
 
-    ErrorBoxSeen box;
+    SaveSeen saved;
     {
         const FaultDuringSave held(fault, saveFolder);
-        if (!held.binds())
-            QSKIP("This fault needs a fixture that takes root here");
-        box = saveThroughWindow(form, saveFolder + u'/' + typedName);
+        QVERIFY2(held.binds(), "the fault does not bind: run as root, or mount the fault folders");
+        saved = saveThroughWindow(form, saveFolder + u'/' + typedName);
     }
+    const ErrorBoxSeen &box = saved.error;
 
     const QString target = QDir::toNativeSeparators(saveFolder + u'/' + typedName + u".html"_s);
+    QVERIFY(saved.dialog.shown);
     QVERIFY(box.shown);
     QCOMPARE(box.text, error ? u"Cannot create file \"%1\". %2."_s.arg(target, systemReason(error))
                              : u"Stream write error."_s);

@@ -7,45 +7,11 @@ set -euo pipefail
 program=$1
 map_cyrillic_keys=$(realpath "$(dirname "$0")/../../scripts/map-cyrillic-keys")
 typical_page=$(realpath "$(dirname "$0")/../support/typical_page")
-work=$(mktemp -d)
-# The dialog keeps its history in the user's settings: not in the real ones.
-home=$(mktemp -d)
-export XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=
-finish() {
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    rm -rf "$work" "$home"
-}
-trap finish EXIT
+source "$(dirname "$0")/xvfb_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Waits up to ten seconds for a visible window other than the main one.
-dialog_window() {
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --name '.' 2> /dev/null); do
-            [ "$id" != "$main" ] && echo "$id" && return 0
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-cd "$work"
-# No desktop: Qt's own save dialog, which xdotool can type into.
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window"
-xdotool windowfocus --sync "$main"
+start_program "$program"
 # While the program is connected: Xvfb resets its keys when its last client leaves.
 "$map_cyrillic_keys" 'Привет' 'Текст'
-
-click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
 click 60 19                            # Текст1
 xdotool type --delay 30 'Привет'
@@ -59,12 +25,7 @@ click 20 209                           # РазмерШрифта
 xdotool key ctrl+a
 xdotool type --delay 30 '14'
 click 37 179                           # АБЗАЦКНОПКА
-click 156 420                          # Button2
-
-dialog=$(dialog_window) || fail "no save dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 10 "$work/index"
-xdotool key Return
+save_as "$work/index"
 
 for _ in $(seq 100); do
     [ -s index.html ] && break

@@ -1,0 +1,65 @@
+#include "pagefile_p.h"
+
+#include <utility>
+
+namespace page::detail {
+
+namespace {
+
+class InPlace final : public PageDestination
+{
+public:
+    InPlace(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
+        : m_file(std::move(file))
+    {
+        // Room first, so that the copy cannot take the page's room; then
+        // the copy, before the first byte of the page changes.
+        m_file->reserve(pageSize);
+        m_copy = m_file->keepCopy();
+    }
+
+    ~InPlace() override
+    {
+        // Left halfway by something other than a failed write: the earlier
+        // page goes back, or stays in its copy.
+        if (!m_copy.isEmpty() && m_file->putBack(m_copy))
+            m_file->removeCopy(m_copy);
+    }
+
+    void write(const char *data, qint64 size) override
+    {
+        if (!m_file->writeAt(data, size, m_written))
+            fail();
+        m_written += size;
+    }
+
+    void commit() override
+    {
+        if (!m_file->finish(m_written))
+            fail();
+        m_file->removeCopy(std::exchange(m_copy, QString()));
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        const QString copy = std::exchange(m_copy, QString());
+        if (!m_file->putBack(copy))
+            throw streamWriteErrorKeptCopy(copy);
+        m_file->removeCopy(copy);
+        throw streamWriteError();
+    }
+
+    std::unique_ptr<InPlaceFile> m_file;
+    QString m_copy; // empty once the copy is no longer needed
+    qint64 m_written = 0;
+};
+
+} // namespace
+
+std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
+{
+    return std::make_unique<InPlace>(std::move(file), pageSize);
+}
+
+} // namespace page::detail

@@ -1,0 +1,226 @@
+#include "pagefile_p.h"
+
+#include "file.h"
+#include "fresh.h"
+#include "identity.h"
+#include "place.h"
+#include "safekeeping.h"
+
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace page::detail {
+
+namespace {
+
+// The reason given for a name that is neither a regular file nor a folder:
+// something is there, and it is not a page to replace.
+constexpr int NotARegularFile = EEXIST;
+
+// How often the path is walked again when the page changed between the
+// walk and its opening (a link swapped in, say) before the save gives up.
+constexpr int MaxWalks = 3;
+
+struct OpenedPage
+{
+    UniqueFd fd;
+    struct stat status {};
+    bool readable = false;
+};
+
+// The page the walk found, opened for writing but not changed, and read too
+// where the saver may. nullopt where it is no longer what the walk found.
+std::optional<OpenedPage> openExisting(const QString &path, const PagePlace &place)
+{
+    const auto openFor = [&](int access) {
+        return retryingOnInterrupt([&] {
+            return ::openat(place.folder.get(), place.name.constData(),
+                            access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        });
+    };
+    OpenedPage page;
+    int fd = openFor(O_RDWR);
+    page.readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = openFor(O_WRONLY);
+    if (fd < 0 && (errno == ELOOP || errno == ENOENT))
+        return std::nullopt;
+    if (fd < 0)
+        refuse(path, errno);
+    page.fd = UniqueFd(fd);
+    if (::fstat(fd, &page.status) != 0)
+        refuse(path, errno);
+    if (page.status.st_dev != place.existing->st_dev || page.status.st_ino != place.existing->st_ino)
+        return std::nullopt;
+    return page;
+}
+
+// A folder where a name, once made, cannot be taken away or replaced
+// (chattr +a): a page there is written in place, and nothing is made there
+// that would have to go again.
+bool appendOnly(int folder)
+{
+    const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return opened.isValid() && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+}
+
+// The page goes to a new file, which takes the page's name once every byte
+// is on disk: in place of the earlier page, given what that page is, or as
+// a name that did not exist.
+class FreshDestination final : public PageDestination
+{
+public:
+    FreshDestination(const QString &path, PagePlace place, FreshFile fresh, std::optional<PageIdentity> earlier)
+        : m_path(path)
+        , m_place(std::move(place))
+        , m_fresh(std::move(fresh))
+        , m_earlier(std::move(earlier))
+    {
+    }
+
+    void write(const char *data, qint64 size) override
+    {
+        if (!writeAll(m_fresh.fd(), data, size))
+            throw streamWriteError();
+        // Starts the disk on these bytes without waiting: the final sync
+        // then has little left to do, and encoding overlaps the disk.
+        ::sync_file_range(m_fresh.fd(), m_written, size, SYNC_FILE_RANGE_WRITE);
+        m_written += size;
+    }
+
+    void commit() override
+    {
+        if ((m_earlier && !m_earlier->giveAfterWriting(m_fresh.fd())) || ::fsync(m_fresh.fd()) != 0)
+            throw streamWriteError();
+        // Only a page known to be on disk takes the name.
+        if (!(m_earlier ? m_fresh.replace(m_place.name) : m_fresh.link(m_place.name)))
+            refuse(m_path, errno);
+        syncFolder(m_place.folder.get());
+    }
+
+private:
+    QString m_path; // as the user named it, for messages
+    PagePlace m_place;
+    FreshFile m_fresh; // after m_place, whose folder it uses
+    std::optional<PageIdentity> m_earlier;
+    qint64 m_written = 0;
+};
+
+// An existing page written over in place, with a copy of it kept until the
+// new page is on disk.
+class PosixInPlaceFile final : public InPlaceFile
+{
+public:
+    PosixInPlaceFile(PagePlace place, OpenedPage page, bool copyBeside)
+        : m_place(std::move(place))
+        , m_page(std::move(page))
+        , m_identity(m_page.fd.get(), m_page.status)
+        , m_copyBeside(copyBeside)
+    {
+    }
+
+    void reserve(qint64 size) override
+    {
+        // FALLOC_FL_KEEP_SIZE: a crash before the first write leaves the
+        // earlier page as it was, not lengthened with zeros. A file system
+        // that cannot reserve (ext2) is written as it is.
+        if (::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP)
+            throw streamWriteError();
+    }
+
+    QString keepCopy() override
+    {
+        m_copy = KeepPageCopy(fd(), m_page.status.st_size, m_place, m_copyBeside);
+        return m_copy.path;
+    }
+
+    bool writeAt(const char *data, qint64 size, qint64 offset) override
+    {
+        return writeAll(fd(), data, size, offset);
+    }
+
+    bool finish(qint64 size) override
+    {
+        // The mode after the last change of size: a truncate clears set-id
+        // bits too.
+        return ::ftruncate(fd(), size) == 0 && m_identity.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
+    }
+
+    bool putBack(const QString &) override
+    {
+        return copyContents(m_copy.file.get(), fd(), m_page.status.st_size) && finish(m_page.status.st_size);
+    }
+
+    void removeCopy(const QString &) override { RemovePageCopy(m_copy); }
+
+private:
+    int fd() const { return m_page.fd.get(); }
+
+    PagePlace m_place;
+    OpenedPage m_page;
+    PageIdentity m_identity;
+    bool m_copyBeside;
+    PageCopy m_copy;
+};
+
+std::unique_ptr<PageDestination> newPage(const QString &path, PagePlace place)
+{
+    std::optional<FreshFile> fresh = FreshFile::create(place.folder.get(), 0666);
+    if (!fresh)
+        refuse(path, errno);
+    return std::make_unique<FreshDestination>(path, std::move(place), std::move(*fresh), std::nullopt);
+}
+
+// A page with one name, in a folder that takes a new file, is replaced when
+// the new file can be given all the page is; otherwise it is written in
+// place, which only a saver who may read it can do safely.
+std::unique_ptr<PageDestination> existingPage(const QString &path, PagePlace place, OpenedPage page,
+                                              const std::function<qint64()> &pageSize)
+{
+    const bool folderKeepsNames = appendOnly(place.folder.get());
+    if (page.status.st_nlink == 1 && !folderKeepsNames) {
+        PageIdentity identity(page.fd.get(), page.status);
+        std::optional<FreshFile> fresh = FreshFile::create(place.folder.get(), 0600);
+        if (fresh && identity.giveBeforeWriting(fresh->fd()))
+            return std::make_unique<FreshDestination>(path, std::move(place), std::move(*fresh), std::move(identity));
+    }
+    if (!page.readable)
+        refuse(path, EACCES); // no copy could be kept of the earlier page
+    return InPlaceDestination(std::make_unique<PosixInPlaceFile>(std::move(place), std::move(page), !folderKeepsNames),
+                              pageSize());
+}
+
+} // namespace
+
+std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const std::function<qint64()> &pageSize)
+{
+    // The system would read the name only up to its first NUL.
+    if (path.contains(QChar(0)))
+        refuse(path, EINVAL);
+    for (int walk = 0; walk < MaxWalks; ++walk) {
+        PagePlace place = ResolvePagePlace(path);
+        if (!place.existing)
+            return newPage(path, std::move(place));
+        if (S_ISDIR(place.existing->st_mode))
+            refuse(path, EISDIR);
+        // Opening a device or a pipe can itself do something, and writing
+        // to one saves nothing.
+        if (!S_ISREG(place.existing->st_mode))
+            refuse(path, NotARegularFile);
+        // What the kernel's protected_regular refuses: a stranger's file in
+        // a shared sticky folder could be read by that stranger.
+        if (PlantedByStranger(place.folderStatus, *place.existing))
+            refuse(path, EACCES);
+        if (std::optional<OpenedPage> page = openExisting(path, place))
+            return existingPage(path, std::move(place), std::move(*page), pageSize);
+    }
+    refuse(path, ELOOP);
+}
+
+} // namespace page::detail

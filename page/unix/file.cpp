@@ -1,0 +1,74 @@
+#include "file.h"
+
+#include "pagefile_p.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+
+namespace page::detail {
+
+QString reasonFor(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void refuse(const QString &path, int error)
+{
+    throw cannotCreate(path, reasonFor(error));
+}
+
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t done = retryingOnInterrupt([&] {
+            return offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
+        });
+        if (done < 0)
+            return false;
+        if (done == 0) { // no progress and no reason: a full disk, in effect
+            errno = ENOSPC;
+            return false;
+        }
+        data += done;
+        size -= done;
+        if (offset >= 0)
+            offset += done;
+    }
+    return true;
+}
+
+bool copyContents(int from, int to, qint64 size)
+{
+    // Through a buffer: it works between any two file systems.
+    constexpr qint64 BufferSize = 1 << 20;
+    QByteArray buffer(std::min(size, BufferSize), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        const ssize_t got = retryingOnInterrupt(
+            [&] { return ::pread(from, buffer.data(), std::min(size - offset, BufferSize), offset); });
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO; // the page is shorter than it was: copy nothing half
+            return false;
+        }
+        if (!writeAll(to, buffer.constData(), got, offset))
+            return false;
+        offset += got;
+    }
+    return true;
+}
+
+void syncFolder(int folder)
+{
+    const int handle = retryingOnInterrupt(
+        [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (handle < 0)
+        return;
+    ::fsync(handle);
+    ::close(handle);
+}
+
+} // namespace page::detail

@@ -1,0 +1,114 @@
+#include "place.h"
+
+#include <QFile>
+
+#include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace page::detail {
+
+namespace {
+
+// As many links as the kernel itself follows before it gives up with ELOOP.
+constexpr int MaxLinkHops = 40;
+
+// The names of a path, outer first; "." and empty ones dropped.
+QByteArrayList namesOf(const QByteArray &path)
+{
+    QByteArrayList names = path.split('/');
+    names.removeIf([](const QByteArray &name) { return name.isEmpty() || name == "."; });
+    return names;
+}
+
+// Opens `name` in `folder` as a folder to look up names in, not following
+// a link: a link is walked by hand before this is asked.
+UniqueFd openFolder(const QString &path, int folder, const char *name)
+{
+    const int fd = retryingOnInterrupt(
+        [&] { return ::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    if (fd < 0)
+        refuse(path, errno);
+    return UniqueFd(fd);
+}
+
+QByteArray parentOf(const QByteArray &folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : folder.left(slash);
+}
+
+QByteArray linkTarget(const QString &path, int folder, const QByteArray &name)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(folder, name.constData(), target, sizeof target);
+    if (length < 0)
+        refuse(path, errno);
+    if (length == sizeof target)
+        refuse(path, ENAMETOOLONG);
+    return QByteArray(target, length);
+}
+
+} // namespace
+
+QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? QByteArray(folder + name) : QByteArray(folder + '/' + name);
+}
+
+bool PlantedByStranger(const struct stat &folder, const struct stat &entry)
+{
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
+
+PagePlace ResolvePagePlace(const QString &path)
+{
+    QByteArrayList pending = namesOf(QFile::encodeName(path));
+    PagePlace place;
+    place.folder = openFolder(path, AT_FDCWD, "/");
+    place.folderPath = "/";
+    int hops = 0;
+    while (!pending.isEmpty()) {
+        const QByteArray name = pending.takeFirst();
+        if (::fstat(place.folder.get(), &place.folderStatus) != 0)
+            refuse(path, errno);
+        if (name == "..") {
+            place.folder = openFolder(path, place.folder.get(), "..");
+            place.folderPath = parentOf(place.folderPath);
+            continue;
+        }
+        struct stat status;
+        if (::fstatat(place.folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !pending.isEmpty())
+                refuse(path, errno);
+            place.name = name;
+            return place; // a new file
+        }
+        if (S_ISLNK(status.st_mode)) {
+            if (++hops > MaxLinkHops)
+                refuse(path, ELOOP);
+            if (PlantedByStranger(place.folderStatus, status))
+                refuse(path, EACCES);
+            const QByteArray target = linkTarget(path, place.folder.get(), name);
+            if (target.startsWith('/')) {
+                place.folder = openFolder(path, AT_FDCWD, "/");
+                place.folderPath = "/";
+            }
+            pending = namesOf(target) + pending;
+            continue;
+        }
+        if (pending.isEmpty()) {
+            place.name = name;
+            place.existing = status;
+            return place;
+        }
+        place.folder = openFolder(path, place.folder.get(), name.constData());
+        place.folderPath = PathInFolder(place.folderPath, name);
+    }
+    // The path, links followed, ends at a folder ("/", or a link to "..").
+    refuse(path, EISDIR);
+}
+
+} // namespace page::detail

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "file.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace page::detail {
+
+// Where a page lands: the folder that holds it (open, so that what is
+// checked is what is written to), its name there, and what that name is now.
+struct PagePlace
+{
+    UniqueFd folder;
+    QByteArray folderPath; // links followed, for messages
+    struct stat folderStatus {};
+    QByteArray name;
+    std::optional<struct stat> existing; // the entry, links not followed
+};
+
+// Finds where a page named `path` (absolute) lands, following every symbolic
+// link on the way by hand, as the kernel would, up to 40 links. A link that
+// lies in a shared sticky folder (world-writable, like the system's
+// temporary folder) and belongs to neither the saver nor the folder's owner
+// is not followed, whatever the system's own setting says: another user may
+// have planted it. Throws cannotCreate with the system's reason (EACCES
+// for such a link).
+PagePlace ResolvePagePlace(const QString &path);
+
+QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name);
+
+// Whether an entry of `folder` with `entry`'s owner is a stranger's in a
+// shared sticky folder: owned by neither the saver nor the folder's owner.
+bool PlantedByStranger(const struct stat &folder, const struct stat &entry);
+
+} // namespace page::detail

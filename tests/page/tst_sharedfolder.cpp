@@ -1,0 +1,184 @@
+// Saving into a shared sticky folder (mode 1777, like the system's temporary
+// folder) where another user may have planted a link or a file under the
+// page's name: what the kernel's protected_symlinks and protected_regular
+// refuse is refused here too, whatever the system's settings, as root and as
+// an ordinary user; what is the saver's own is saved.
+
+#include "page.h"
+
+#include "files.h"
+#include "savefailure.h"
+#include "syscalls.h"
+#include "systemreason.h"
+#include "unprivileged.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A user who is neither root nor the saver.
+constexpr uid_t Stranger = 4242;
+
+// The folders of a row: base/shared (1777, root's), base/home (the saver's,
+// private), base/home/private.html (the saver's own file, not a page).
+struct Scene
+{
+    QString base;
+    uid_t saver;
+
+    QString at(const QString &relative) const { return base + u'/' + relative; }
+    QString shared() const { return at(u"shared"_s); }
+    QString privateFile() const { return at(u"home/private.html"_s); }
+};
+
+using Setup = std::function<bool(const Scene &)>;
+
+bool symlinkAs(const QString &link, const QString &target, uid_t owner)
+{
+    const QByteArray name = QFile::encodeName(link);
+    return ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0
+        && ::lchown(name.constData(), owner, owner) == 0;
+}
+
+bool fileAs(const QString &path, uid_t owner, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return writeBytes(path, "planted") && ::chown(name.constData(), owner, owner) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+const QByteArray Secret = "secret";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestSharedFolder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plantedLinksAndFiles_data();
+    void plantedLinksAndFiles();
+};
+
+void TestSharedFolder::plantedLinksAndFiles_data()
+{
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("saveAs");  // relative to the scene's base
+    QTest::addColumn<int>("error");       // 0 where the page is saved
+    QTest::addColumn<QString>("landsIn"); // where the page lands, when saved
+    QTest::addColumn<bool>("swapBeforeOpening"); // the page swapped for a stranger's link after the walk
+
+    const auto strangersLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), Stranger); };
+    const auto saversLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), s.saver); };
+    const auto ownersLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), 0); };
+    const auto strangersFile = [](const Scene &s) { return fileAs(s.at(u"shared/page.html"_s), Stranger, 0666); };
+    const auto ownersFile = [](const Scene &s) { return fileAs(s.at(u"shared/page.html"_s), 0, 0666); };
+    const auto saversFile = [](const Scene &s) { return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644); };
+    const auto throughOwnLink = [=](const Scene &s) {
+        return strangersLink(s) && symlinkAs(s.at(u"home/go.html"_s), s.at(u"shared/page.html"_s), s.saver);
+    };
+    const auto strangersFolderLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/dir"_s), s.at(u"home"_s), Stranger); };
+    const auto notWorldWritable = [=](const Scene &s) {
+        return ::chmod(QFile::encodeName(s.shared()).constData(), 01755) == 0 && strangersLink(s);
+    };
+    const auto pageWithSecondName = [](const Scene &s) {
+        return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644)
+            && ::link(QFile::encodeName(s.privateFile()).constData(), QFile::encodeName(s.at(u"home/other.html"_s)).constData()) == 0;
+    };
+    const QString page = u"shared/page.html"_s;
+    const QString privateFile = u"home/private.html"_s;
+
+    QTest::newRow("stranger's link to the saver's file, saved by a user")
+        << true << Setup(strangersLink) << page << EACCES << QString() << false;
+    QTest::newRow("stranger's link to root's file, saved by root")
+        << false << Setup(strangersLink) << page << EACCES << QString() << false;
+    QTest::newRow("stranger's link reached through the saver's own")
+        << true << Setup(throughOwnLink) << u"home/go.html"_s << EACCES << QString() << false;
+    QTest::newRow("stranger's link as a folder on the way")
+        << true << Setup(strangersFolderLink) << u"shared/dir/private.html"_s << EACCES << QString() << false;
+    QTest::newRow("stranger's file under the page's name, saved by a user")
+        << true << Setup(strangersFile) << page << EACCES << QString() << false;
+    QTest::newRow("stranger's file under the page's name, saved by root")
+        << false << Setup(strangersFile) << page << EACCES << QString() << false;
+    QTest::newRow("page swapped for a stranger's link before it is opened")
+        << true << Setup(pageWithSecondName) << page << EACCES << QString() << true;
+    QTest::newRow("saver's own link is followed") << true << Setup(saversLink) << page << 0 << privateFile << false;
+    QTest::newRow("folder owner's link is followed") << true << Setup(ownersLink) << page << 0 << privateFile << false;
+    QTest::newRow("stranger's link in a folder others may not write to is followed")
+        << true << Setup(notWorldWritable) << page << 0 << privateFile << false;
+    QTest::newRow("folder owner's file is saved") << true << Setup(ownersFile) << page << 0 << page << false;
+    QTest::newRow("saver's own page is saved") << true << Setup(saversFile) << page << 0 << page << false;
+}
+
+void TestSharedFolder::plantedLinksAndFiles()
+{
+    QFETCH(bool, asNobody);
+    QFETCH(Setup, setup);
+    QFETCH(QString, saveAs);
+    QFETCH(int, error);
+    QFETCH(QString, landsIn);
+    QFETCH(bool, swapBeforeOpening);
+    if (geteuid() != 0)
+        QSKIP("Planting another user's files, and saving as another user, need root");
+    QTemporaryDir dir;
+    QTemporaryDir state; // for a copy of a page written in place
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const Scene scene{dir.path(), asNobody ? AsUnprivilegedUser::Nobody : 0};
+    QCOMPARE(::chmod(QFile::encodeName(scene.base).constData(), 0755), 0);
+    QVERIFY(QDir(scene.base).mkdir(u"shared"_s) && QDir(scene.base).mkdir(u"home"_s));
+    QCOMPARE(::chmod(QFile::encodeName(scene.shared()).constData(), 01777), 0);
+    QCOMPARE(::chown(QFile::encodeName(scene.at(u"home"_s)).constData(), scene.saver, scene.saver), 0);
+    QCOMPARE(::chown(QFile::encodeName(state.path()).constData(), scene.saver, scene.saver), 0);
+    QVERIFY(fileAs(scene.privateFile(), scene.saver, 0600) && writeBytes(scene.privateFile(), Secret));
+    QVERIFY(setup(scene));
+    const QString pagePath = scene.at(saveAs);
+    // Between the walk and the opening, a stranger puts a link in the
+    // page's place.
+    QVERIFY(!swapBeforeOpening || symlinkAs(scene.at(u"shared/swap"_s), scene.privateFile(), Stranger));
+    bool swapped = false;
+    std::optional<syscalls::HookGuard> hook;
+    if (swapBeforeOpening) {
+        hook.emplace([&](const syscalls::Event &event) {
+            if (event.call == syscalls::Call::Open && !swapped && QFile::decodeName(event.name).endsWith(u"page.html"_s)) {
+                // The stranger's move, which the saver could not make.
+                const uid_t saver = ::geteuid();
+                swapped = ::seteuid(0) == 0
+                    && ::rename(QFile::encodeName(scene.at(u"shared/swap"_s)).constData(),
+                                QFile::encodeName(pagePath).constData()) == 0;
+                QVERIFY(::seteuid(saver) == 0 && swapped);
+            }
+        });
+    }
+
+    QString failure;
+    {
+        std::optional<AsUnprivilegedUser> nobody;
+        if (asNobody)
+            QVERIFY(nobody.emplace().permissionsBind());
+        failure = failureOf(pagePath, u"page"_s);
+    }
+    hook.reset();
+    QCOMPARE(swapped, swapBeforeOpening);
+
+    QCOMPARE(failure, error ? u"Cannot create file \"%1\". %2"_s.arg(pagePath, systemReason(error)) : QString());
+    if (!landsIn.isEmpty())
+        QCOMPARE(readBytes(scene.at(landsIn)), QByteArray("\xEF\xBB\xBF" "page"));
+    if (landsIn != u"home/private.html"_s)
+        QCOMPARE(readBytes(scene.privateFile()), Secret);
+    QCOMPARE(entriesOf(state.path() + u"/htmlpage"_s), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestSharedFolder)
+#include "tst_sharedfolder.moc"

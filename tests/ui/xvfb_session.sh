@@ -1,0 +1,56 @@
+# Sourced by the tests that drive the real program on a real X server: a
+# scratch folder and home of their own, the program started there, and the
+# helpers they share. The display must be set, as under xvfb-run.
+
+work=$(mktemp -d)
+# The dialog keeps its history in the user's settings: not in the real ones.
+home=$(mktemp -d)
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime XDG_STATE_HOME=$home/state
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pid=
+main=
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    rm -rf "$work" "$home"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts the program in the scratch folder (the command may put something
+# before it, such as prlimit) and waits for its window.
+start_program() {
+    cd "$work"
+    # No desktop: Qt's own save dialog, which xdotool can type into.
+    unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
+    QT_QPA_PLATFORM=xcb "$@" &
+    pid=$!
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window"
+    xdotool windowfocus --sync "$main"
+}
+
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+
+# Waits up to ten seconds for a visible window other than the main one.
+dialog_window() {
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --name '.' 2> /dev/null); do
+            [ "$id" != "$main" ] && echo "$id" && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Clicks «СОХРАНИТЬ САЙТ» and answers the save dialog with a name.
+save_as() {
+    click 156 420
+    local dialog
+    dialog=$(dialog_window) || fail "no save dialog"
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+}
