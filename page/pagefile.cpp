@@ -2,7 +2,6 @@
 #include "pagefile_p.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringEncoder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -97,7 +96,8 @@ QString PageFileName(const QString &chosen)
 
 void WritePage(const QString &fileName, const QString &pageText)
 {
-    const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    // By string alone: the system would cut a name at a NUL.
+    const QString path = QDir::cleanPath(QDir().absoluteFilePath(fileName));
     const std::unique_ptr<detail::PageDestination> destination =
         detail::OpenPageDestination(path, [&] { return ByteOrderMarkSize + utf8Length(pageText); });
     destination->write(ByteOrderMark, ByteOrderMarkSize);

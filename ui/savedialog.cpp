@@ -23,9 +23,10 @@ QLineEdit *nameField(QFileDialog &dialog)
 constexpr qsizetype NameMax = 255;
 
 // Qt's own dialog reads a double quote in the typed name as the start of a
-// list of quoted names: "a\"b" would save as "b"; and it silently ignores a
-// name longer than the file system takes. A page has one name, and it is
-// taken as typed: the save then says what the system thinks of it.
+// list of quoted names: "a\"b" would save as "b"; it silently ignores a name
+// longer than the file system takes; and on Windows it cuts a name at a NUL.
+// A page has one name, and such a name is taken as typed: the save then
+// says what the system thinks of it.
 class PageNameDialog : public QFileDialog
 {
 public:
@@ -56,7 +57,7 @@ public:
     {
         QLineEdit *field = nameField(*this);
         const QString typed = field ? field->text() : QString();
-        if (!typed.contains(u'"') && !tooLong(typed))
+        if (!typed.contains(u'"') && !typed.contains(QChar(0)) && !tooLong(typed))
             return QFileDialog::accept();
         const QString path = directory().absoluteFilePath(typed);
         if (QFileInfo(path).isDir()) { // as for any name: a folder is opened, not chosen

@@ -1,12 +1,15 @@
 #include "pagefile_p.h"
 
+#include "file.h"
+
+#include <QDateTime>
 #include <QDir>
-#include <QRandomGenerator>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <utility>
+#include <optional>
 
-#include <windows.h>
+using namespace Qt::Literals::StringLiterals;
 
 namespace page::detail {
 
@@ -16,182 +19,191 @@ namespace {
 // there, and it is not a page to replace.
 constexpr DWORD NotARegularFile = ERROR_FILE_EXISTS;
 
-// The system's own description, in the user's language (cannotCreate drops
-// its trailing full stop and line break).
-QString reasonFor(DWORD error)
-{
-    wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    const QString reason = length ? QString::fromWCharArray(text, length) : QString::number(error);
-    LocalFree(text);
-    return reason;
-}
-
-[[noreturn]] void refuse(const QString &path, DWORD error)
-{
-    throw cannotCreate(path, reasonFor(error));
-}
-
-std::wstring nativeOf(const QString &path)
-{
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
 QString folderOf(const QString &path)
 {
     return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
-// The page that is there, opened for writing but not changed; nullptr when
-// there is none yet. Only a file on disk is kept open: a folder, a device or
-// a pipe is refused.
-HANDLE openExistingPage(const QString &path, BY_HANDLE_FILE_INFORMATION &information)
+struct ExistingPage
 {
-    const HANDLE page = CreateFileW(nativeOf(path).c_str(), GENERIC_WRITE | GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (page == INVALID_HANDLE_VALUE) {
+    UniqueHandle handle;
+    BY_HANDLE_FILE_INFORMATION information{};
+
+    qint64 size() const { return qint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow; }
+};
+
+// The page that is there, opened for reading and writing but not changed;
+// nullopt when there is none yet. Only a file on disk is kept open: a
+// folder, a device or a pipe is refused.
+std::optional<ExistingPage> openExistingPage(const QString &path)
+{
+    ExistingPage page;
+    page.handle = UniqueHandle(CreateFileW(nativeOf(path).c_str(), GENERIC_WRITE | GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!page.handle.isValid()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND)
-            return nullptr;
+            return std::nullopt;
         refuse(path, error);
     }
-    if (GetFileType(page) != FILE_TYPE_DISK || !GetFileInformationByHandle(page, &information)
-        || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(page);
+    if (GetFileType(page.handle.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(page.handle.get(), &page.information)
+        || (page.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         refuse(path, NotARegularFile);
-    }
     return page;
 }
 
-// A new file beside the page, its name short whatever the page's name is.
-HANDLE createTemporary(const QString &folder, QString &name)
-{
-    for (;;) {
-        const QString candidate = folder + u"/.htmlpage-"
-            + QString::number(QRandomGenerator::global()->generate64(), 36);
-        const HANDLE file = CreateFileW(nativeOf(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            name = candidate;
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-            return file;
-    }
-}
-
-bool closeChecked(HANDLE &file)
-{
-    return CloseHandle(std::exchange(file, nullptr)) != 0;
-}
-
-class WindowsPageDestination final : public PageDestination
+// The page goes to a new file beside it, which takes the page's name once
+// every byte is on disk: ReplaceFile keeps the earlier page's attributes,
+// security and streams.
+class ReplacingDestination final : public PageDestination
 {
 public:
-    WindowsPageDestination(const QString &path, const std::function<qint64()> &pageSize)
-        : path(path)
-        , pageSize(pageSize)
+    ReplacingDestination(const QString &path, std::optional<ExistingPage> page, UniqueHandle fresh,
+                         const QString &freshPath)
+        : m_path(path)
+        , m_page(std::move(page))
+        , m_fresh(std::move(fresh))
+        , m_freshPath(freshPath)
     {
     }
 
-    ~WindowsPageDestination() override
+    ~ReplacingDestination() override
     {
-        discardTemporary();
-        if (page)
-            CloseHandle(page);
-    }
-
-    bool inPlace() const { return temporary == nullptr; }
-    HANDLE output() const { return inPlace() ? page : temporary; }
-
-    void open()
-    {
-        page = openExistingPage(path, existing);
-        // A replace would leave the page's other names with the old text.
-        if (page && existing.nNumberOfLinks > 1)
-            return reserveRoom();
-        temporary = createTemporary(folderOf(path), temporaryPath);
-        if (temporary == INVALID_HANDLE_VALUE) {
-            temporary = nullptr;
-            if (!page)
-                refuse(path, GetLastError());
-            reserveRoom();
-        }
-    }
-
-    // Before a page is written over in place, the room for it is taken, so
-    // that a full disk fails before any byte of the earlier page changes.
-    void reserveRoom()
-    {
-        const qint64 size = qint64(existing.nFileSizeHigh) << 32 | existing.nFileSizeLow;
-        FILE_ALLOCATION_INFO room{};
-        room.AllocationSize.QuadPart = std::max(size, pageSize());
-        if (!SetFileInformationByHandle(page, FileAllocationInfo, &room, sizeof room))
-            throw streamWriteError();
-    }
-
-    void discardTemporary()
-    {
-        if (temporary)
-            CloseHandle(std::exchange(temporary, nullptr));
-        if (!temporaryPath.isEmpty())
-            DeleteFileW(nativeOf(temporaryPath).c_str());
-        temporaryPath.clear();
+        m_fresh.reset();
+        if (!m_freshPath.isEmpty())
+            DeleteFileW(nativeOf(m_freshPath).c_str());
     }
 
     void write(const char *data, qint64 size) override
     {
-        while (size > 0) {
-            DWORD done = 0;
-            const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-            if (!WriteFile(output(), data, chunk, &done, nullptr) || done == 0)
-                throw streamWriteError();
-            data += done;
-            size -= done;
-            written += done;
-        }
+        if (!writeAll(m_fresh.get(), data, size))
+            throw streamWriteError();
     }
 
     void commit() override
     {
-        if (inPlace()) {
-            if (!SetEndOfFile(page) || !FlushFileBuffers(page) || !closeChecked(page))
-                throw streamWriteError();
-            return;
-        }
         // Only a page known to be on disk takes the name.
-        if (!FlushFileBuffers(temporary) || !closeChecked(temporary))
+        if (!FlushFileBuffers(m_fresh.get()) || !m_fresh.close())
             throw streamWriteError();
-        // ReplaceFile keeps the page's attributes, security and streams.
-        const bool replaced = page
-            ? (CloseHandle(std::exchange(page, nullptr)),
-               ReplaceFileW(nativeOf(path).c_str(), nativeOf(temporaryPath).c_str(), nullptr,
+        const bool replaced = m_page
+            ? (m_page.reset(),
+               ReplaceFileW(nativeOf(m_path).c_str(), nativeOf(m_freshPath).c_str(), nullptr,
                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            : MoveFileExW(nativeOf(temporaryPath).c_str(), nativeOf(path).c_str(), MOVEFILE_WRITE_THROUGH);
+            : MoveFileExW(nativeOf(m_freshPath).c_str(), nativeOf(m_path).c_str(), MOVEFILE_WRITE_THROUGH);
         if (!replaced)
-            refuse(path, GetLastError());
-        temporaryPath.clear();
+            refuse(m_path, GetLastError());
+        m_freshPath.clear();
     }
 
 private:
-    QString path;                    // as the user named it, for messages
-    std::function<qint64()> pageSize;
-    HANDLE page = nullptr;           // the existing page, open for writing
-    BY_HANDLE_FILE_INFORMATION existing {};
-    HANDLE temporary = nullptr;
-    QString temporaryPath;           // empty unless a temporary file of ours exists
-    qint64 written = 0;
+    QString m_path; // as the user named it, for messages
+    std::optional<ExistingPage> m_page;
+    UniqueHandle m_fresh;
+    QString m_freshPath; // empty once it has the page's name
+};
+
+// Where a copy of a page written in place goes when not beside it: the
+// user's own local application data, which others may not read.
+QString privateCopiesFolder()
+{
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    return local.isEmpty() ? QString() : QDir::fromNativeSeparators(local) + u"/htmlpage"_s;
+}
+
+// An existing page written over in place, with a copy of it kept until the
+// new page is on disk.
+class WindowsInPlaceFile final : public InPlaceFile
+{
+public:
+    WindowsInPlaceFile(const QString &path, ExistingPage page)
+        : m_path(path)
+        , m_page(std::move(page))
+    {
+    }
+
+    void reserve(qint64 size) override
+    {
+        // Room without a change of size: a crash before the first write
+        // leaves the earlier page as it was.
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = std::max(size, m_page.size());
+        if (!SetFileInformationByHandle(page(), FileAllocationInfo, &room, sizeof room))
+            throw streamWriteError();
+    }
+
+    // Beside the page where the folder takes it, else in the user's own
+    // folder; written under a hidden name and given its own, the page's
+    // name and the time, only once whole and flushed.
+    QString keepCopy() override
+    {
+        const QString name = QFileInfo(m_path).fileName() + u'.'
+            + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s) + u".bak"_s;
+        for (const QString &folder : {folderOf(m_path), privateCopiesFolder()}) {
+            if (folder.isEmpty() || !QDir().mkpath(folder))
+                continue;
+            QString hidden;
+            m_copy = createHidden(folder, hidden);
+            const QString copyPath = folder + u'/' + name;
+            if (m_copy.isValid() && copyContents(page(), m_copy.get(), m_page.size()) && FlushFileBuffers(m_copy.get())
+                && MoveFileExW(nativeOf(hidden).c_str(), nativeOf(copyPath).c_str(), MOVEFILE_WRITE_THROUGH))
+                return copyPath;
+            m_copy.reset();
+            if (!hidden.isEmpty())
+                DeleteFileW(nativeOf(hidden).c_str());
+        }
+        throw streamWriteError();
+    }
+
+    bool writeAt(const char *data, qint64 size, qint64 offset) override
+    {
+        return writeAll(page(), data, size, offset);
+    }
+
+    bool finish(qint64 size) override
+    {
+        LARGE_INTEGER end;
+        end.QuadPart = size;
+        return SetFilePointerEx(page(), end, nullptr, FILE_BEGIN) && SetEndOfFile(page()) && FlushFileBuffers(page());
+    }
+
+    bool putBack(const QString &) override
+    {
+        return copyContents(m_copy.get(), page(), m_page.size()) && finish(m_page.size());
+    }
+
+    void removeCopy(const QString &copyPath) override
+    {
+        m_copy.reset();
+        DeleteFileW(nativeOf(copyPath).c_str());
+    }
+
+private:
+    HANDLE page() const { return m_page.handle.get(); }
+
+    QString m_path;
+    ExistingPage m_page;
+    UniqueHandle m_copy;
 };
 
 } // namespace
 
-std::unique_ptr<PageDestination> OpenPageDestination(const QString &absolutePath,
-                                                     const std::function<qint64()> &pageSize)
+std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const std::function<qint64()> &pageSize)
 {
-    auto destination = std::make_unique<WindowsPageDestination>(absolutePath, pageSize);
-    destination->open();
-    return destination;
+    // The system would read the name only up to its first NUL.
+    if (path.contains(QChar(0)))
+        refuse(path, ERROR_INVALID_NAME);
+    std::optional<ExistingPage> page = openExistingPage(path);
+    // A replace would leave the page's other names with the old text.
+    if (!page || page->information.nNumberOfLinks == 1) {
+        QString freshPath;
+        UniqueHandle fresh = createHidden(folderOf(path), freshPath);
+        if (fresh.isValid())
+            return std::make_unique<ReplacingDestination>(path, std::move(page), std::move(fresh), freshPath);
+        if (!page)
+            refuse(path, GetLastError());
+    }
+    return InPlaceDestination(std::make_unique<WindowsInPlaceFile>(path, std::move(*page)), pageSize());
 }
 
 } // namespace page::detail

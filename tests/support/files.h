@@ -8,6 +8,12 @@
 #include <QMap>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 // Small file helpers shared by the tests that save pages.
 inline QByteArray readBytes(const QString &path)
 {
@@ -27,6 +33,17 @@ inline QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// Gives the file at `path` a second name.
+inline bool hardLink(const QString &path, const QString &secondName)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t *>(secondName.utf16()),
+                           reinterpret_cast<const wchar_t *>(path.utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()) == 0;
+#endif
 }
 
 inline QByteArray withByteOrderMark(const QString &text)

@@ -99,8 +99,15 @@ void TestSaveDialog::typedName_isSavedAsTyped_data()
     QTest::newRow("name longer than the file system takes")
         << QString() << u"%1/site/"_s + tooLong << u"site/"_s + tooLong + u".html"_s << SystemError::NameTooLong;
     // The system would read the name up to the NUL only: "notes", which
-    // exists. The message shows the NUL as the symbol for it.
-    QTest::newRow("NUL in the name") << u"site/notes"_s << u"%1/site/notes"_s + QChar(0) + u"x"_s
+    // exists. The message shows the NUL as the symbol for it. (On Windows
+    // Qt's own dialog looks that name up itself and puts it in the field
+    // before the user confirms: there, no file of that name is there.)
+#ifdef Q_OS_WIN
+    const QString notes;
+#else
+    const QString notes = u"site/notes"_s;
+#endif
+    QTest::newRow("NUL in the name") << notes << u"%1/site/notes"_s + QChar(0) + u"x"_s
                                      << u"site/notes\u2400x.html"_s << SystemError::InvalidName;
 }
 

@@ -31,11 +31,18 @@ private Q_SLOTS:
     void initTestCase();
     void saveFails_showsErrorAndChangesNothing_data();
     void saveFails_showsErrorAndChangesNothing();
+
+private:
+    QTemporaryDir m_state;
 };
 
 void TestSaveFaults::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Where a page written in place keeps its copy when not beside it.
+    QVERIFY(m_state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    qputenv("LOCALAPPDATA", QFile::encodeName(QDir::toNativeSeparators(m_state.path())));
     // As the program runs: Qt's own texts in Russian. A reason must still
     // come from one source, the C library, for every failure alike.
     InstallRussianQtTexts();
@@ -46,18 +53,21 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
     QTest::addColumn<FaultDuringSave::Kind>("fault");
     QTest::addColumn<QString>("typedName"); // in the folder where the fault binds
     QTest::addColumn<int>("error"); // the system's code; 0 for "Stream write error"
+    QTest::addColumn<bool>("secondName"); // the earlier page has one: it is written in place
 
     const QString longName(252, u'n'); // fits the dialog; with ".html" it is too long
-    QTest::newRow("folder does not exist") << FaultDuringSave::None << u"missing/index"_s << SystemError::MissingFolder;
-    QTest::newRow("parent is a regular file") << FaultDuringSave::None << u"file/index"_s << SystemError::ParentIsAFile;
+    QTest::newRow("folder does not exist") << FaultDuringSave::None << u"missing/index"_s << SystemError::MissingFolder << false;
+    QTest::newRow("parent is a regular file") << FaultDuringSave::None << u"file/index"_s << SystemError::ParentIsAFile << false;
     QTest::newRow("folder name that looks like markup")
-        << FaultDuringSave::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::AngleBracketsInAFolderName;
-    QTest::newRow("target is a folder") << FaultDuringSave::None << u"page"_s << SystemError::TargetIsAFolder;
+        << FaultDuringSave::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::AngleBracketsInAFolderName << false;
+    QTest::newRow("target is a folder") << FaultDuringSave::None << u"page"_s << SystemError::TargetIsAFolder << false;
     QTest::newRow("name longer than the file system allows")
-        << FaultDuringSave::None << longName << SystemError::NameTooLong;
-    QTest::newRow("disk fills midway") << FaultDuringSave::DiskFull << u"index"_s << 0;
+        << FaultDuringSave::None << longName << SystemError::NameTooLong << false;
+    QTest::newRow("disk fills midway") << FaultDuringSave::DiskFull << u"index"_s << 0 << false;
     QTest::newRow("folder without write permission")
-        << FaultDuringSave::NoWritePermission << u"index"_s << SystemError::NoPermission;
+        << FaultDuringSave::NoWritePermission << u"index"_s << SystemError::NoPermission << false;
+    QTest::newRow("disk fills midway, page written in place")
+        << FaultDuringSave::DiskFull << u"index"_s << 0 << true;
 }
 
 void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
@@ -65,6 +75,7 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     QFETCH(FaultDuringSave::Kind, fault);
     QFETCH(QString, typedName);
     QFETCH(int, error);
+    QFETCH(bool, secondName);
 
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -80,8 +91,8 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     const std::unique_ptr<TForm1> window = shownWindow();
     QVERIFY(window);
     TForm1 &form = *window;
-    // A body well past the file size limit below.
-    form.HTML2->setText(QString(20000, u'ж') + u"\r\n"_s);
+    // A body well past the file size limit and the full disk below.
+    form.HTML2->setText(QString(200000, u'ж') + u"\r\n"_s);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     const QStringList texts = textsOf(form);
     // Where the fault has a file system of its own, the earlier page is there.
@@ -90,8 +101,10 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
         if (fault == FaultDuringSave::DiskFull && saveFolder != folder)
             QFile::remove(saveFolder + u"/index.html"_s);
     });
+    const auto removeSecondName = qScopeGuard([&] { QFile::remove(saveFolder + u"/other.html"_s); });
     if (fault == FaultDuringSave::DiskFull && saveFolder != folder)
         QVERIFY(writeBytes(saveFolder + u"/index.html"_s, QByteArray(100000, 'e')));
+    QVERIFY(!secondName || hardLink(saveFolder + u"/index.html"_s, saveFolder + u"/other.html"_s));
     const QMap<QString, QByteArray> files = snapshotOf(folder);
     const QMap<QString, QByteArray> filesWhereSaved = snapshotOf(saveFolder);
 
@@ -117,6 +130,7 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     QCOMPARE(snapshotOf(folder), files);
     QCOMPARE(snapshotOf(saveFolder), filesWhereSaved);
     QVERIFY(form.isVisible());
+    QCOMPARE(entriesOf(m_state.path() + u"/htmlpage"_s), QStringList());
 }
 
 QTEST_MAIN(TestSaveFaults)

@@ -1,0 +1,85 @@
+#include "file.h"
+
+#include "pagefile_p.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace page::detail {
+
+QString reasonFor(DWORD error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const QString reason = length ? QString::fromWCharArray(text, length) : QString::number(error);
+    LocalFree(text);
+    return reason;
+}
+
+void refuse(const QString &path, DWORD error)
+{
+    throw cannotCreate(path, reasonFor(error));
+}
+
+std::wstring nativeOf(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+bool writeAll(HANDLE file, const char *data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset);
+        at.OffsetHigh = DWORD(offset >> 32);
+        DWORD done = 0;
+        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
+        if (!WriteFile(file, data, chunk, &done, offset < 0 ? nullptr : &at) || done == 0)
+            return false;
+        data += done;
+        size -= done;
+        if (offset >= 0)
+            offset += done;
+    }
+    return true;
+}
+
+bool copyContents(HANDLE from, HANDLE to, qint64 size)
+{
+    constexpr qint64 BufferSize = 1 << 20;
+    QByteArray buffer(std::min(size, BufferSize), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset);
+        at.OffsetHigh = DWORD(offset >> 32);
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.data(), DWORD(std::min(size - offset, BufferSize)), &got, &at) || got == 0
+            || !writeAll(to, buffer.constData(), got, offset))
+            return false;
+        offset += got;
+    }
+    return true;
+}
+
+UniqueHandle createHidden(const QString &folder, QString &name)
+{
+    for (;;) {
+        const QString candidate =
+            folder + u"/.htmlpage-" + QString::number(QRandomGenerator::global()->generate64(), 36);
+        UniqueHandle file(CreateFileW(nativeOf(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.isValid()) {
+            name = candidate;
+            return file;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+}
+
+} // namespace page::detail
