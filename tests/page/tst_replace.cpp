@@ -169,6 +169,7 @@ private Q_SLOTS:
     void inPlaceWriteFails_earlierPageWholeSomewhere();
     void inPlace_diskWithJustRoom_saves_data();
     void inPlace_diskWithJustRoom_saves();
+    void inPlace_pageTheSaverMayNotRead_refused();
     void folderSync_followsTheNewName_data();
     void folderSync_followsTheNewName();
 
@@ -449,6 +450,31 @@ void TestReplace::inPlace_diskWithJustRoom_saves()
 
     QCOMPARE(readBytes(path), expected);
     QCOMPARE(entriesOf(mount.path()), QStringList({u"filler"_s, u"index.html"_s, u"other"_s}));
+}
+
+void TestReplace::inPlace_pageTheSaverMayNotRead_refused()
+{
+    // No copy of it can be kept while it is written in place (it has a
+    // second name): the save is refused rather than risk it.
+    if (geteuid() != 0)
+        QSKIP("Saving as another user needs root");
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(writeBytes(path, "earlier"));
+    QCOMPARE(::chmod(nameOf(path).constData(), 0622), 0);
+    QVERIFY(linkAs(path, u"other"_s));
+
+    QString failure;
+    {
+        AsUnprivilegedUser nobody;
+        QVERIFY(nobody.permissionsBind());
+        failure = failureOf(path, newPageText());
+    }
+
+    QCOMPARE(failure, u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(EACCES)));
+    QCOMPARE(readBytes(path), QByteArray("earlier"));
+    QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
 }
 
 void TestReplace::folderSync_followsTheNewName_data()
