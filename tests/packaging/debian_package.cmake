@@ -1,6 +1,6 @@
 # Makes the Debian package from the build and checks it as Debian's tools
 # see it: control fields, the files it installs, and lintian (no errors).
-# -D BUILD=<build folder> -D OUT=<scratch folder> -D LINTIAN=<lintian or empty>
+# -D BUILD=<build folder> -D OUT=<scratch folder> -D LINTIAN=<lintian>
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND cpack -G DEB -B ${OUT} --config ${BUILD}/CPackConfig.cmake
     RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -50,12 +50,10 @@ foreach(entry ${entries})
     endif()
 endforeach()
 
-if(LINTIAN)
-    execute_process(COMMAND ${LINTIAN} --fail-on error --tag-display-limit 0 ${deb}
-        RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
-    message(STATUS "lintian:\n${report}")
-    if(failed)
-        message(FATAL_ERROR "lintian reports errors")
-    endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error --tag-display-limit 0 ${deb}
+    RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
+message(STATUS "lintian:\n${report}")
+if(NOT failed EQUAL 0)
+    message(FATAL_ERROR "lintian reports errors, or did not run (${failed})")
 endif()
-message(STATUS "${name}: fields, files and lintian as expected")
+message(STATUS "${name}: control fields and files as expected; lintian ran and found no errors")

@@ -116,7 +116,7 @@ void TestMarkup::elementAfterParagraph_startsItsOwnLine()
     const QString body = ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
 
     QCOMPARE(AddLine(body, ElementMarkup(0, u"Q"_s)),
-             body + u"\r\n<blockquote>Q</blockquote>"_s);
+             u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\">x</span> </p>\r\n<blockquote>Q</blockquote>"_s);
 }
 
 QTEST_APPLESS_MAIN(TestMarkup)

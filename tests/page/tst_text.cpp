@@ -14,10 +14,8 @@ class TestText : public QObject
 private Q_SLOTS:
     void addLine_data();
     void addLine();
-    void addLine_appendsTwice();
     void textFromLines_matchesInitialBoxes_data();
     void textFromLines_matchesInitialBoxes();
-    void assemblePage_ofInitialTexts_isElevenLines();
     void assemblePage_data();
     void assemblePage();
 };
@@ -25,40 +23,43 @@ private Q_SLOTS:
 void TestText::addLine_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("lines"); // added in turn
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty text") << QString() << u"x"_s << u"x\r\n"_s;
-    QTest::newRow("after a line break") << u"a\r\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
-    QTest::newRow("no trailing break") << u"a"_s << u"x"_s << u"a\r\nx"_s;
-    QTest::newRow("empty line, no trailing break") << u"a"_s << QString() << u"a\r\n\r\n"_s;
-    QTest::newRow("empty line on empty text") << QString() << QString() << u"\r\n"_s;
-    QTest::newRow("empty line after a break") << u"a\r\n"_s << QString() << u"a\r\n\r\n"_s;
+    QTest::newRow("empty text") << QString() << QStringList{u"x"_s} << u"x\r\n"_s;
+    QTest::newRow("after a line break") << u"a\r\n"_s << QStringList{u"x"_s} << u"a\r\nx\r\n"_s;
+    QTest::newRow("no trailing break") << u"a"_s << QStringList{u"x"_s} << u"a\r\nx"_s;
+    QTest::newRow("no trailing break, twice") << u"a"_s << QStringList{u"x"_s, u"y"_s} << u"a\r\nx\r\ny"_s;
+    QTest::newRow("empty line, no trailing break") << u"a"_s << QStringList{QString()} << u"a\r\n\r\n"_s;
+    QTest::newRow("empty line on empty text") << QString() << QStringList{QString()} << u"\r\n"_s;
+    QTest::newRow("empty line after a break") << u"a\r\n"_s << QStringList{QString()} << u"a\r\n\r\n"_s;
     QTest::newRow("line holding CR LF makes more lines")
-        << u"a\r\n"_s << u"x\r\ny"_s << u"a\r\nx\r\ny\r\n"_s;
+        << u"a\r\n"_s << QStringList{u"x\r\ny"_s} << u"a\r\nx\r\ny\r\n"_s;
     QTest::newRow("line goes in untrimmed and unescaped")
-        << QString() << u"  <b>&amp;\"  "_s << u"  <b>&amp;\"  \r\n"_s;
+        << QString() << QStringList{u"  <b>&amp;\"  "_s} << u"  <b>&amp;\"  \r\n"_s;
     // A lone CR or LF shows as a break in a box, so it counts as one here.
-    QTest::newRow("lone LF at the end counts as a break") << u"a\n"_s << u"x"_s << u"a\nx\r\n"_s;
-    QTest::newRow("lone CR at the end counts as a break") << u"a\r"_s << u"x"_s << u"a\rx\r\n"_s;
-    QTest::newRow("lone CR inside is left alone") << u"a\rb"_s << u"x"_s << u"a\rb\r\nx"_s;
+    QTest::newRow("lone LF at the end counts as a break") << u"a\n"_s << QStringList{u"x"_s} << u"a\nx\r\n"_s;
+    QTest::newRow("lone CR at the end counts as a break") << u"a\r"_s << QStringList{u"x"_s} << u"a\rx\r\n"_s;
+    QTest::newRow("lone CR inside is left alone") << u"a\rb"_s << QStringList{u"x"_s} << u"a\rb\r\nx"_s;
     QTest::newRow("Cyrillic and astral characters")
-        << u"Привет"_s << u"😀"_s << u"Привет\r\n😀"_s;
+        << u"Привет"_s << QStringList{u"😀"_s} << u"Привет\r\n😀"_s;
 }
 
 void TestText::addLine()
 {
     QFETCH(QString, text);
-    QFETCH(QString, line);
+    QFETCH(QStringList, lines);
     QFETCH(QString, expected);
 
-    QCOMPARE(AddLine(text, line), expected);
-    QCOMPARE(text % LineAddition(AtLineStart(text), line), expected);
-}
-
-void TestText::addLine_appendsTwice()
-{
-    QCOMPARE(AddLine(AddLine(u"a"_s, u"x"_s), u"y"_s), u"a\r\nx\r\ny"_s);
+    // Whole, and as a box appends it: what comes after the text.
+    QString added = text;
+    QString appended = text;
+    for (const QString &line : lines) {
+        added = AddLine(added, line);
+        appended += LineAddition(AtLineStart(appended), line);
+    }
+    QCOMPARE(added, expected);
+    QCOMPARE(appended, expected);
 }
 
 void TestText::textFromLines_matchesInitialBoxes_data()
@@ -79,15 +80,6 @@ void TestText::textFromLines_matchesInitialBoxes()
     QCOMPARE(TextFromLines(lines), expected);
 }
 
-void TestText::assemblePage_ofInitialTexts_isElevenLines()
-{
-    const QString page = AssemblePage(TextFromLines(HeadTemplate), QString(), TextFromLines(TailTemplate));
-
-    // Nine head lines, the last one empty, then the two tail lines.
-    QCOMPARE(page, InitialHead + InitialTail);
-    QCOMPARE(page.count(u"\r\n"_s), 11);
-}
-
 void TestText::assemblePage_data()
 {
     QTest::addColumn<QString>("head");
@@ -96,6 +88,11 @@ void TestText::assemblePage_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("three empty texts") << QString() << QString() << QString() << QString();
+    // Nine head lines, the last one empty, then the two tail lines.
+    QTest::newRow("initial texts") << InitialHead << QString() << InitialTail
+                                   << u"<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n    <meta charset=\"UTF-8\">\r\n"
+                                      "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
+                                      "    <title>Пустая страница</title>\r\n</head>\r\n<body>\r\n\r\n</body>\r\n</html>\r\n"_s;
     QTest::newRow("body without a trailing break runs into the tail")
         << u"<body>\r\n"_s << u"<p>x</p>"_s << u"</body>\r\n"_s << u"<body>\r\n<p>x</p></body>\r\n"_s;
     QTest::newRow("nothing trimmed") << u" \r\n"_s << u"\r\n"_s << u" "_s << u" \r\n\r\n "_s;

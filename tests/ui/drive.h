@@ -125,7 +125,10 @@ inline ModalAnswerer::Answer readErrorBox(ErrorBoxSeen *seen)
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         *seen = {box->text(), label ? label->textFormat() : Qt::AutoText, box->windowTitle(), box->icon(),
                  box->buttons().size(), true};
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->close(); // a question, not an error box
     };
 }
 

@@ -1,6 +1,5 @@
 #include "kindbox.h"
 #include "numberbox.h"
-#include "page.h"
 #include "textbox.h"
 #include "typing.h"
 
@@ -30,8 +29,8 @@ private Q_SLOTS:
 
     void textBox_readsWhatItWasGiven_data();
     void textBox_readsWhatItWasGiven();
-    void textBox_addLine_equalsAddLine_data();
-    void textBox_addLine_equalsAddLine();
+    void textBox_addLine_appendsAsTheTextModelDoes_data();
+    void textBox_addLine_appendsAsTheTextModelDoes();
     void textBox_keys_data();
     void textBox_keys();
     void textBox_wrapsAsQtWrapsWords_data();
@@ -210,32 +209,34 @@ void TestControls::textBox_readsWhatItWasGiven()
     QCOMPARE(box.text(), read);
 }
 
-void TestControls::textBox_addLine_equalsAddLine_data()
+void TestControls::textBox_addLine_appendsAsTheTextModelDoes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty box") << QString() << u"x"_s;
-    QTest::newRow("after a break") << u"a\r\n"_s << u"x"_s;
-    QTest::newRow("no trailing break") << u"a"_s << u"x"_s;
-    QTest::newRow("empty line, no trailing break") << u"a"_s << QString();
-    QTest::newRow("empty line on empty box") << QString() << QString();
-    QTest::newRow("line with CR LF") << u"a"_s << u"x\r\ny"_s;
-    QTest::newRow("after a pasted lone LF") << u"a\n"_s << u"x"_s;
-    QTest::newRow("after a long wrapped line") << QString(5000, u'w') << u"x"_s;
+    QTest::newRow("empty box") << QString() << u"x"_s << u"x\r\n"_s;
+    QTest::newRow("after a break") << u"a\r\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
+    QTest::newRow("no trailing break") << u"a"_s << u"x"_s << u"a\r\nx"_s;
+    QTest::newRow("empty line, no trailing break") << u"a"_s << QString() << u"a\r\n\r\n"_s;
+    QTest::newRow("empty line on empty box") << QString() << QString() << u"\r\n"_s;
+    QTest::newRow("line with CR LF") << u"a"_s << u"x\r\ny"_s << u"a\r\nx\r\ny"_s;
+    // The box reads a lone LF back as CR LF.
+    QTest::newRow("after a pasted lone LF") << u"a\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
+    QTest::newRow("after a long wrapped line") << QString(5000, u'w') << u"x"_s << QString(5000, u'w') + u"\r\nx"_s;
 }
 
-void TestControls::textBox_addLine_equalsAddLine()
+void TestControls::textBox_addLine_appendsAsTheTextModelDoes()
 {
     QFETCH(QString, text);
     QFETCH(QString, line);
+    QFETCH(QString, expected);
     TextBox box;
     box.setText(text);
-    const QString before = box.text();
 
     box.addLine(line);
 
-    QCOMPARE(box.text(), page::AddLine(before, line));
+    QCOMPARE(box.text(), expected);
     QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
 }
 

@@ -46,8 +46,8 @@ private Q_SLOTS:
     void resize_panelsFollowTheEdges();
 
     void typicalRoad_savesExactBytes();
-    void element_rightAfterStart_isEmptyQuotation();
-    void element_smallestHeading();
+    void element_addsTheChosenKind_data();
+    void element_addsTheChosenKind();
     void paragraph_twiceWithBothEmphases_wrapsTwiceOnOneLine();
     void element_afterParagraph_startsItsOwnLine();
     void undo_takesBackExactlyTheLastAddition_data();
@@ -305,21 +305,29 @@ void TestForm1::typicalRoad_savesExactBytes()
     QCOMPARE(m_form->ТИП1->currentIndex(), 2);
 }
 
-void TestForm1::element_rightAfterStart_isEmptyQuotation()
+void TestForm1::element_addsTheChosenKind_data()
 {
-    click(m_form->Button1);
+    QTest::addColumn<int>("chosen"); // from the list; -1 for none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("body");
 
-    QCOMPARE(m_form->HTML2->text(), u"<blockquote></blockquote>\r\n"_s);
-    QCOMPARE(m_form->HTML2->textCursor().position(), m_form->HTML2->document()->characterCount() - 1);
+    QTest::newRow("right after start, nothing typed") << -1 << QString() << u"<blockquote></blockquote>\r\n"_s;
+    QTest::newRow("smallest heading") << 6 << u"Итог"_s << u"<h6>Итог</h6>\r\n"_s;
 }
 
-void TestForm1::element_smallestHeading()
+void TestForm1::element_addsTheChosenKind()
 {
-    chooseKind(6);
-    typeText(m_form->Текст1, u"Итог"_s);
+    QFETCH(int, chosen);
+    QFETCH(QString, text);
+    QFETCH(QString, body);
+    if (chosen >= 0)
+        chooseKind(chosen);
+    typeText(m_form->Текст1, text);
+
     click(m_form->Button1);
 
-    QCOMPARE(m_form->HTML2->text(), u"<h6>Итог</h6>\r\n"_s);
+    QCOMPARE(m_form->HTML2->text(), body);
+    QCOMPARE(m_form->HTML2->textCursor().position(), m_form->HTML2->document()->characterCount() - 1);
 }
 
 void TestForm1::paragraph_twiceWithBothEmphases_wrapsTwiceOnOneLine()

@@ -75,7 +75,7 @@ void TestSaveDialog::cleanup()
 
 void TestSaveDialog::typedName_isSavedAsTyped_data()
 {
-    QTest::addColumn<QString>("existing"); // a file there before, relative to the test's folder
+    QTest::addColumn<QStringList>("existing"); // files there before, relative to the test's folder
     QTest::addColumn<QString>("typed");    // %1 is the test's folder
     QTest::addColumn<QString>("saved");    // relative to the test's folder, as the message shows it
     QTest::addColumn<int>("error");        // where the system refuses the name itself
@@ -84,28 +84,30 @@ void TestSaveDialog::typedName_isSavedAsTyped_data()
     // by the system, and its message names it whole.
     const int forbidden = SystemError::QuoteOrAngleBracketInAName;
     QTest::newRow("full path, name in quotes with spaces")
-        << QString() << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s << forbidden;
-    QTest::newRow("quote inside a bare name") << QString() << u"a\"b"_s << u"a\"b.html"_s << forbidden;
-    QTest::newRow("whole name in quotes") << QString() << u"\"index\""_s << u"\"index\".html"_s << forbidden;
-    QTest::newRow("two quoted parts") << QString() << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
+        << QStringList() << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s << forbidden;
+    QTest::newRow("quote inside a bare name") << QStringList() << u"a\"b"_s << u"a\"b.html"_s << forbidden;
+    QTest::newRow("whole name in quotes") << QStringList() << u"\"index\""_s << u"\"index\".html"_s << forbidden;
+    QTest::newRow("two quoted parts") << QStringList() << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
     QTest::newRow("apostrophe, brackets and ampersand")
-        << QString() << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s << forbidden;
-    QTest::newRow("apostrophe and ampersand") << QString() << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
-    QTest::newRow("already ends in .html") << QString() << u"site/index.html"_s << u"site/index.html.html"_s << 0;
-    // No question, and the earlier page replaced.
-    QTest::newRow("over an existing page") << u"site/index.html"_s << u"%1/site/index"_s << u"site/index.html"_s << 0;
+        << QStringList() << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s << forbidden;
+    QTest::newRow("apostrophe and ampersand") << QStringList() << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
+    QTest::newRow("already ends in .html") << QStringList() << u"site/index.html"_s << u"site/index.html.html"_s << 0;
+    // No question, and the earlier page replaced: not even where the name
+    // typed is a file too (Qt's dialog would ask about that one).
+    QTest::newRow("over an existing page") << QStringList{u"site/index.html"_s, u"site/index"_s} << u"%1/site/index"_s
+                                           << u"site/index.html"_s << 0;
     // Qt's dialog would do nothing at all; the system says why.
     const QString tooLong = QString(300, u'n');
     QTest::newRow("name longer than the file system takes")
-        << QString() << u"%1/site/"_s + tooLong << u"site/"_s + tooLong + u".html"_s << SystemError::NameTooLong;
+        << QStringList() << u"%1/site/"_s + tooLong << u"site/"_s + tooLong + u".html"_s << SystemError::NameTooLong;
     // The system would read the name up to the NUL only: "notes", which
     // exists. The message shows the NUL as the symbol for it. (On Windows
     // Qt's own dialog looks that name up itself and puts it in the field
     // before the user confirms: there, no file of that name is there.)
 #ifdef Q_OS_WIN
-    const QString notes;
+    const QStringList notes;
 #else
-    const QString notes = u"site/notes"_s;
+    const QStringList notes{u"site/notes"_s};
 #endif
     QTest::newRow("NUL in the name") << notes << u"%1/site/notes"_s + QChar(0) + u"x"_s
                                      << u"site/notes\u2400x.html"_s << SystemError::InvalidName;
@@ -113,27 +115,30 @@ void TestSaveDialog::typedName_isSavedAsTyped_data()
 
 void TestSaveDialog::typedName_isSavedAsTyped()
 {
-    QFETCH(QString, existing);
+    QFETCH(QStringList, existing);
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     QFETCH(int, error);
     typed.replace(u"%1"_s, m_dir.path());
     const QByteArray earlier = "the earlier file";
-    QVERIFY(existing.isEmpty() || writeBytes(pathIn(existing), earlier));
+    for (const QString &file : existing)
+        QVERIFY(writeBytes(pathIn(file), earlier));
 
     const SaveSeen seen = saveThroughWindow(*m_form, typed);
 
     QVERIFY(seen.dialog.shown);
     const QString folder = QFileInfo(pathIn(saved)).absolutePath();
     QStringList others = folder == m_dir.path() ? QStringList{u"site"_s} : QStringList();
-    if (!existing.isEmpty())
-        others << QFileInfo(existing).fileName();
+    for (const QString &file : existing) {
+        others << QFileInfo(file).fileName();
+        if (file != saved)
+            QCOMPARE(readBytes(pathIn(file)), earlier);
+    }
     others.sort();
     if (error) {
         QCOMPARE(seen.error.text, u"Cannot create file \"%1\". %2."_s.arg(QDir::toNativeSeparators(pathIn(saved)),
                                                                           systemReason(error)));
         QCOMPARE(entriesOf(folder), others);
-        QVERIFY(existing.isEmpty() || readBytes(pathIn(existing)) == earlier);
         return;
     }
     QVERIFY2(!seen.error.shown, qPrintable(seen.error.text));
@@ -199,15 +204,17 @@ void TestSaveDialog::settings_noneReadNoneWritten()
     const QStringList before = entriesOf(config);
 
     FileDialogSeen offered;
-    ModalAnswerer answers;
-    answers.then(cancelDialog(&offered));
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    {
+        ModalAnswerer answers;
+        answers.then(cancelDialog(&offered));
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QVERIFY(answers.allAnswered());
+    }
     const SaveSeen saved = saveThroughWindow(*m_form, pathIn(u"index"_s));
     QVERIFY(saved.dialog.shown);
     QCOMPARE(saved.error.shown, false);
     m_form.reset(); // the dialog is gone for good, and so is everything it held
 
-    QVERIFY(answers.allAnswered());
     QCOMPARE(offered.offeredFolder, m_dir.path());
     QCOMPARE(readBytes(settingsFile), stored);
     QCOMPARE(entriesOf(config), before);
