@@ -62,11 +62,44 @@ QString ParagraphMarkup(const QString &body, const QString &paragraph, int size)
 // The name chosen by the user with ".html" appended, always.
 QString PageFileName(const QString &chosen);
 
+// The name that gives `fileName` back through PageFileName: without its
+// ".html", where it ends so (as written, in that case), else as it is.
+QString ChosenNameFor(const QString &fileName);
+
 // Writes EF BB BF and the page text as UTF-8, exactly as held, replacing any
 // existing file. The file is replaced only once every byte is on disk, so a
 // failed save leaves the earlier file as it was and no temporary file behind.
 // Throws Error: "Cannot create file \"<absolute path>\". <system's reason>"
 // when the file cannot be created, "Stream write error" when writing fails.
 void WritePage(const QString &fileName, const QString &pageText);
+
+// ---- Opening a page -------------------------------------------------------
+
+// The three texts of a page.
+struct PageTexts
+{
+    QString head;
+    QString body;
+    QString tail;
+};
+
+// Splits a page as the window holds it: the head is everything up to and
+// including the line that holds the first <body tag, with the empty line
+// after it when there is one; the tail is everything from the start of the
+// line that holds the last </body>; the body is what lies between. A page
+// without either tag keeps that part empty, so a page with neither is all
+// body. Joined again, the three give back the page unchanged.
+PageTexts SplitPage(const QString &page);
+
+// The largest page the program opens: the window stays responsive with it.
+inline constexpr qint64 MaxPageBytes = 64 << 20;
+
+// Reads a page file: UTF-8, with or without a byte order mark (which is
+// dropped). Only a regular file is opened: a pipe or a device could block.
+// Throws Error: "Cannot open file \"<absolute path>\". <system's reason>"
+// where the system refuses, and the same words with the program's own
+// reason for a file that is not regular, not UTF-8, or larger than
+// MaxPageBytes.
+QString ReadPage(const QString &fileName);
 
 } // namespace page

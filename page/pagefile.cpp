@@ -10,7 +10,11 @@ namespace page {
 
 namespace detail {
 
-Error cannotCreate(const QString &absolutePath, const QString &reason)
+namespace {
+
+// "<what> \"<absolute path>\". <reason>", the reason without its trailing
+// spaces, line breaks and full stops.
+Error fileError(const QString &what, const QString &absolutePath, const QString &reason)
 {
     QString trimmed = reason;
     while (!trimmed.isEmpty() && QStringView(u" \r\n.").contains(trimmed.back()))
@@ -18,7 +22,19 @@ Error cannotCreate(const QString &absolutePath, const QString &reason)
     // A NUL in a name shows as the symbol for it: as itself it is invisible,
     // and it would cut the message short wherever it is read as C text.
     const QString path = QDir::toNativeSeparators(absolutePath).replace(QChar(0), QChar(0x2400));
-    return Error(u"Cannot create file \"%1\". %2"_s.arg(path, trimmed));
+    return Error(u"%1 \"%2\". %3"_s.arg(what, path, trimmed));
+}
+
+} // namespace
+
+Error cannotCreate(const QString &absolutePath, const QString &reason)
+{
+    return fileError(u"Cannot create file"_s, absolutePath, reason);
+}
+
+Error cannotOpen(const QString &absolutePath, const QString &reason)
+{
+    return fileError(u"Cannot open file"_s, absolutePath, reason);
 }
 
 Error streamWriteError()
@@ -37,6 +53,7 @@ Error streamWriteErrorKeptCopy(const QString &copyPath)
 namespace {
 
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr QStringView PageSuffix = u".html";
 constexpr qint64 ByteOrderMarkSize = sizeof ByteOrderMark - 1;
 
 // Encoding in slices keeps a tens-of-megabytes page from being copied whole
@@ -91,7 +108,12 @@ void writeUtf8(detail::PageDestination &destination, QStringView text)
 
 QString PageFileName(const QString &chosen)
 {
-    return chosen % u".html"_s;
+    return chosen % PageSuffix;
+}
+
+QString ChosenNameFor(const QString &fileName)
+{
+    return fileName.endsWith(PageSuffix) ? fileName.chopped(PageSuffix.size()) : fileName;
 }
 
 void WritePage(const QString &fileName, const QString &pageText)

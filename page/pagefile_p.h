@@ -20,6 +20,15 @@ Error streamWriteError();
 // A write failed and the earlier page could not be put back either: it is
 // whole in `copyPath`, and the message says so.
 Error streamWriteErrorKeptCopy(const QString &copyPath);
+// "Cannot open file \"<absolute path>\". <reason>", as cannotCreate.
+Error cannotOpen(const QString &absolutePath, const QString &reason);
+Error notARegularFile(const QString &absolutePath);
+Error tooLargeToOpen(const QString &absolutePath);
+
+// The bytes of the regular file `absolutePath`, which is never opened if it
+// is anything else; throws cannotOpen with the system's reason,
+// notARegularFile, or tooLargeToOpen beyond `limit` bytes.
+QByteArray ReadPageFile(const QString &absolutePath, qint64 limit);
 
 // Where a page is being written. A regular file that exists is replaced
 // atomically (a new file beside it, put in place by a rename once every

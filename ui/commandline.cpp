@@ -1,52 +1,105 @@
 #include "commandline.h"
 
-#include <QCommandLineParser>
+#include "page.h"
+
 #include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void print(std::FILE *stream, const QString &text)
+// What the command line says, in one language. %1 is the program's name.
+struct Texts
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    QString usage;
+    QString help;
+    QString unknownOption; // %2: the option
+    QString unexpectedArgument; // %2: the argument
+    QString tryHelp;
+    QString cannotWrite; // %2: the system's reason
+};
+
+Texts english()
+{
+    return {u"Usage: %1 [FILE]\n"_s,
+            u"Puts a static HTML page together by hand, in one window: headings,\n"
+            "quotations and paragraphs are added to the page's body, and the page is\n"
+            "saved as UTF-8 under a chosen name plus \".html\".\n"
+            "\n"
+            "  FILE           a page to open: UTF-8, with or without a byte order mark,\n"
+            "                 at most %2 MB\n"
+            "  -h, --help     show this help and exit\n"
+            "  -v, --version  show the version and exit\n"_s,
+            u"%1: unknown option '%2'\n"_s,
+            u"%1: unexpected argument '%2': one page is opened at a time\n"_s,
+            u"Try '%1 --help' for more information.\n"_s,
+            u"%1: cannot write the output: %2\n"_s};
+}
+
+Texts russian()
+{
+    return {u"Использование: %1 [ФАЙЛ]\n"_s,
+            u"Собирает статическую HTML-страницу вручную, в одном окне: заголовки,\n"
+            "цитаты и абзацы добавляются в тело страницы, а страница сохраняется\n"
+            "в UTF-8 под выбранным именем с расширением «.html».\n"
+            "\n"
+            "  ФАЙЛ           страница, которую открыть: UTF-8, с меткой порядка байтов\n"
+            "                 или без неё, не больше %2 МБ\n"
+            "  -h, --help     показать эту справку и выйти\n"
+            "  -v, --version  показать версию и выйти\n"_s,
+            u"%1: неизвестный параметр «%2»\n"_s,
+            u"%1: лишний аргумент «%2»: страница открывается только одна\n"_s,
+            u"Подробнее: «%1 --help».\n"_s,
+            u"%1: не удалось вывести текст: %2\n"_s};
+}
+
+bool print(std::FILE *stream, const QString &text)
+{
+    return std::fputs(text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
 } // namespace
 
-std::optional<int> HandleCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err)
+CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
     const QString program = arguments.isEmpty() ? u"htmlpage"_s : QFileInfo(arguments.constFirst()).completeBaseName();
-    QCommandLineParser parser;
-    // "-platform" is one unknown option, not eight letters of short ones.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        u"Puts a static HTML page together by hand, in one window: headings, quotations and paragraphs are "
-        "added to the page's body, and the page is saved as UTF-8 under a chosen name plus \".html\"."_s);
-    // Not addHelpOption(): it also offers --help-all, for Qt's own options,
-    // which this program does not take.
-    const QCommandLineOption help({u"h"_s, u"help"_s}, u"Displays this help."_s);
-    parser.addOption(help);
-    const QCommandLineOption version = parser.addVersionOption();
+    const Texts texts = QLocale::system().language() == QLocale::Russian ? russian() : english();
+    const auto refuse = [&](const QString &message) {
+        print(err, message + texts.usage.arg(program) + texts.tryHelp.arg(program));
+        return CommandLine{2, {}};
+    };
 
-    QString error;
-    if (!parser.parse(arguments))
-        error = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
-        error = u"Unexpected argument '%1'."_s.arg(parser.positionalArguments().constFirst());
-    if (!error.isEmpty()) {
-        print(err, u"%1: %2\nTry '%1 --help' for more information.\n"_s.arg(program, error));
-        return 2;
+    bool help = false, version = false, optionsEnded = false;
+    QStringList files;
+    for (const QString &argument : arguments.mid(1)) {
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-")
+            files << argument;
+        else if (argument == u"--")
+            optionsEnded = true;
+        else if (argument == u"-h" || argument == u"--help")
+            help = true;
+        else if (argument == u"-v" || argument == u"--version")
+            version = true;
+        else
+            return refuse(texts.unknownOption.arg(program, argument));
     }
-    if (parser.isSet(help)) {
-        // No application object exists yet to name the program.
-        print(out, parser.helpText().replace(u"<executable_name>"_s, program));
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        print(out, u"%1 %2\n"_s.arg(program, QStringLiteral(HTMLPAGE_VERSION)));
-        return 0;
-    }
-    return std::nullopt;
+    if (files.size() > ((help || version) ? 0 : 1))
+        return refuse(texts.unexpectedArgument.arg(program, files.constLast()));
+
+    QString output;
+    if (help)
+        output = texts.usage.arg(program) + texts.help.arg(page::MaxPageBytes >> 20);
+    else if (version)
+        output = u"%1 %2\n"_s.arg(program, QStringLiteral(HTMLPAGE_VERSION));
+    else
+        return {std::nullopt, files.value(0)};
+    if (print(out, output))
+        return {0, {}};
+    const int error = errno;
+    print(err, texts.cannotWrite.arg(program, QString::fromLocal8Bit(std::strerror(error))));
+    return {1, {}};
 }

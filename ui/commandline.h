@@ -1,13 +1,27 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <optional>
 
-// The command line, read before any window exists (so it works without a
-// display): --help and --version print to `out` and end the program with 0;
-// any other argument is refused on `err` with status 2. Without arguments
-// the program goes on: nullopt.
-std::optional<int> HandleCommandLine(const QStringList &arguments, std::FILE *out = stdout,
-                                     std::FILE *err = stderr);
+// What the command line asks for.
+struct CommandLine
+{
+    // Set where the program ends at once with this status: after --help or
+    // --version, or for arguments it does not take.
+    std::optional<int> exitStatus;
+    // The page to open, if one is named.
+    QString pageFile;
+};
+
+// Reads the command line before any window exists (so that it works without
+// a display): --help and --version print to `out`, anything not understood
+// is refused on `err` with status 2, and a failure to write `out` gives
+// status 1. Speaks Russian under a Russian locale, English otherwise.
+CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out = stdout, std::FILE *err = stderr);
+
+// The program's arguments as the system gave them, the program's name first
+// (commandline_unix.cpp, commandline_win.cpp).
+QStringList ProgramArguments(int argc, char *argv[]);

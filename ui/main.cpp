@@ -8,11 +8,9 @@
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> status = HandleCommandLine(arguments))
-        return *status;
+    const CommandLine commandLine = HandleCommandLine(ProgramArguments(argc, argv));
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
 
 #ifdef SIGXFSZ
     // A file size limit (ulimit -f) would otherwise kill the program in the
@@ -29,5 +27,7 @@ int main(int argc, char *argv[])
 
     TForm1 Form1;
     Form1.show();
+    if (!commandLine.pageFile.isEmpty())
+        Form1.OpenPage(commandLine.pageFile);
     return application.exec();
 }

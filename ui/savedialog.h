@@ -16,6 +16,8 @@ public:
     bool execute();
     // The full path confirmed last.
     QString fileName() const { return m_fileName; }
+    // The full path the next dialog offers, as if confirmed last.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
 
 private:
     QWidget *m_owner;

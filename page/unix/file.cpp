@@ -2,8 +2,6 @@
 
 #include "pagefile_p.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <cstring>
 
@@ -44,17 +42,16 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
 bool copyContents(int from, int to, qint64 size)
 {
     // Through a buffer: it works between any two file systems.
-    constexpr qint64 BufferSize = 1 << 20;
-    QByteArray buffer(std::min(size, BufferSize), Qt::Uninitialized);
+    char buffer[64 * 1024];
     for (qint64 offset = 0; offset < size;) {
         const ssize_t got = retryingOnInterrupt(
-            [&] { return ::pread(from, buffer.data(), std::min(size - offset, BufferSize), offset); });
+            [&] { return ::pread(from, buffer, std::min<qint64>(size - offset, sizeof buffer), offset); });
         if (got <= 0) {
             if (got == 0)
                 errno = EIO; // the page is shorter than it was: copy nothing half
             return false;
         }
-        if (!writeAll(to, buffer.constData(), got, offset))
+        if (!writeAll(to, buffer, got, offset))
             return false;
         offset += got;
     }

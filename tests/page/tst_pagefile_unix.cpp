@@ -26,8 +26,8 @@ class TestPageFileUnix : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void writePage_refusesWhatIsNoRegularFile_data();
-    void writePage_refusesWhatIsNoRegularFile();
+    void specialFiles_refused_data();
+    void specialFiles_refused();
     void writePage_throughLinks_landsWhereTheyLead_data();
     void writePage_throughLinks_landsWhereTheyLead();
     void writePage_failingMidway_keepsEarlierFile_data();
@@ -69,6 +69,16 @@ bool makeSocket(const QString &path)
     return bound;
 }
 
+QString failureToOpen(const QString &path)
+{
+    try {
+        ReadPage(path);
+        return QString();
+    } catch (const Error &e) {
+        return e.message();
+    }
+}
+
 bool makeLink(const QString &link, const QString &target)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
@@ -76,25 +86,37 @@ bool makeLink(const QString &link, const QString &target)
 
 } // namespace
 
-void TestPageFileUnix::writePage_refusesWhatIsNoRegularFile_data()
+void TestPageFileUnix::specialFiles_refused_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("opening"); // opened as a page, not saved to
+    QTest::addColumn<int>("error");    // the system's; 0: not a regular file
 
-    // Something is there, and it is no page: it is left as it is.
-    QTest::newRow("named pipe") << u"pipe.html"_s << EEXIST;
-    QTest::newRow("socket") << u"socket.html"_s << EEXIST;
-    QTest::newRow("character device (root only)") << u"device.html"_s << EEXIST;
-    QTest::newRow("link to a named pipe") << u"to-pipe.html"_s << EEXIST;
-    QTest::newRow("link to a device (root only)") << u"to-device.html"_s << EEXIST;
-    QTest::newRow("link to itself") << u"self.html"_s << ELOOP;
-    QTest::newRow("two links to each other") << u"loop-a.html"_s << ELOOP;
-    QTest::newRow("link to a folder") << u"to-folder.html"_s << EISDIR;
+    // Something is there, and it is no page: it is left as it is, and it is
+    // never opened, which for a pipe would block.
+    struct Case {
+        const char *row;
+        const char16_t *name;
+        int writing, opening;
+    };
+    const Case cases[] = {{"named pipe", u"pipe.html", EEXIST, 0},
+                          {"socket", u"socket.html", EEXIST, 0},
+                          {"character device", u"device.html", EEXIST, 0},
+                          {"link to a named pipe", u"to-pipe.html", EEXIST, 0},
+                          {"link to a device", u"to-device.html", EEXIST, 0},
+                          {"link to itself", u"self.html", ELOOP, ELOOP},
+                          {"two links to each other", u"loop-a.html", ELOOP, ELOOP},
+                          {"link to a folder", u"to-folder.html", EISDIR, EISDIR}};
+    for (const Case &c : cases) {
+        QTest::addRow("saving over a %s", c.row) << QString::fromUtf16(c.name) << false << c.writing;
+        QTest::addRow("opening a %s", c.row) << QString::fromUtf16(c.name) << true << c.opening;
+    }
 }
 
-void TestPageFileUnix::writePage_refusesWhatIsNoRegularFile()
+void TestPageFileUnix::specialFiles_refused()
 {
     QFETCH(QString, name);
+    QFETCH(bool, opening);
     QFETCH(int, error);
     QTemporaryDir dir;
     const auto at = [&](const QString &entry) { return dir.filePath(entry); };
@@ -117,7 +139,12 @@ void TestPageFileUnix::writePage_refusesWhatIsNoRegularFile()
     }
     const QMap<QString, QString> before = kindsIn(dir.path());
 
-    QCOMPARE(failureOf(at(name), u"page"_s), cannotCreate(at(name), error));
+    if (opening) {
+        const QString reason = error ? systemReason(error) : u"Only a regular file can be opened as a page"_s;
+        QCOMPARE(failureToOpen(at(name)), u"Cannot open file \"%1\". %2"_s.arg(at(name), reason));
+    } else {
+        QCOMPARE(failureOf(at(name), u"page"_s), cannotCreate(at(name), error));
+    }
     QCOMPARE(kindsIn(dir.path()), before);
 }
 

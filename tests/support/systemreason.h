@@ -35,6 +35,8 @@ constexpr int NoPermission = ERROR_ACCESS_DENIED;
 constexpr int AngleBracketsInAFolderName = ERROR_INVALID_NAME;
 constexpr int QuoteOrAngleBracketInAName = ERROR_INVALID_NAME;
 constexpr int InvalidName = ERROR_INVALID_NAME;
+constexpr int MissingFile = ERROR_FILE_NOT_FOUND;
+constexpr int OpenedAFolder = ERROR_ACCESS_DENIED;
 } // namespace SystemError
 
 #else
@@ -58,5 +60,7 @@ constexpr int AngleBracketsInAFolderName = ENOENT;
 constexpr int QuoteOrAngleBracketInAName = 0;
 // A NUL, which ends a name for the system.
 constexpr int InvalidName = EINVAL;
+constexpr int MissingFile = ENOENT;
+constexpr int OpenedAFolder = EISDIR;
 } // namespace SystemError
 #endif

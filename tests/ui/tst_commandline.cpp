@@ -1,7 +1,9 @@
 // The program's command line, run as a user runs it, with no display at all:
 // --help and --version answer and end without a window (with one, the
-// program would fail for want of a display), anything else is refused.
+// program would fail for want of a display), in the user's language;
+// anything it does not take is refused, and so is a second page.
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -16,41 +18,56 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void arguments_data();
     void arguments();
+    void output_thatCannotBeWritten_fails_data();
+    void output_thatCannotBeWritten_fails();
 };
 
 void TestCommandLine::arguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language"); // LANG
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out"); // patterns
     QTest::addColumn<QString>("err");
 
-    const QString usage = u"^Usage: htmlpage \\[options\\]\\n.*\\.html.*-h, --help.*-v, --version"_s;
-    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << usage << u"^$"_s;
-    QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << usage << u"^$"_s;
-    QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s << u"^$"_s;
-    QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s << u"^$"_s;
-    QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << 2 << u"^$"_s
-                                    << u"^htmlpage: Unknown option 'frobnicate'\\.\\nTry 'htmlpage --help'"_s;
-    QTest::newRow("a file name") << QStringList{u"index.html"_s} << 2 << u"^$"_s
-                                 << u"^htmlpage: Unexpected argument 'index\\.html'\\.\\n"_s;
-    QTest::newRow("Qt's own option") << QStringList{u"-platform"_s, u"offscreen"_s} << 2 << u"^$"_s
-                                     << u"^htmlpage: Unknown option 'platform'\\."_s;
-    QTest::newRow("Qt's --help-all") << QStringList{u"--help-all"_s} << 2 << u"^$"_s
-                                     << u"^htmlpage: Unknown option 'help-all'\\."_s;
-    QTest::newRow("--version with more") << QStringList{u"--version"_s, u"extra"_s} << 2 << u"^$"_s
-                                         << u"Unexpected argument 'extra'"_s;
+    const QString usage = u"^Usage: htmlpage \\[FILE\\]\\n.*\\.html.*64 MB.*-h, --help.*-v, --version"_s;
+    const QString russianUsage = u"^Использование: htmlpage \\[ФАЙЛ\\]\\n.*«\\.html».*64 МБ.*-h, --help"_s;
+    const QString tryHelp = u"Usage: htmlpage \\[FILE\\]\\nTry 'htmlpage --help' for more information\\.\\n$"_s;
+    const QString english = u"C.UTF-8"_s;
+    QTest::newRow("--help") << QStringList{u"--help"_s} << english << 0 << usage << u"^$"_s;
+    QTest::newRow("-h") << QStringList{u"-h"_s} << english << 0 << usage << u"^$"_s;
+    QTest::newRow("--help, Russian locale") << QStringList{u"--help"_s} << u"ru_RU.UTF-8"_s << 0 << russianUsage
+                                            << u"^$"_s;
+    QTest::newRow("--version") << QStringList{u"--version"_s} << english << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s
+                               << u"^$"_s;
+    QTest::newRow("-v") << QStringList{u"-v"_s} << english << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s << u"^$"_s;
+    QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << english << 2 << u"^$"_s
+                                    << u"^htmlpage: unknown option '--frobnicate'\\n"_s + tryHelp;
+    QTest::newRow("unknown option, Russian locale")
+        << QStringList{u"--frobnicate"_s} << u"ru_RU.UTF-8"_s << 2 << u"^$"_s
+        << u"^htmlpage: неизвестный параметр «--frobnicate»\\nИспользование: htmlpage \\[ФАЙЛ\\]"_s;
+    QTest::newRow("two pages") << QStringList{u"a.html"_s, u"b.html"_s} << english << 2 << u"^$"_s
+                               << u"^htmlpage: unexpected argument 'b\\.html': one page is opened at a time\\n"_s
+                                      + tryHelp;
+    QTest::newRow("Qt's own option") << QStringList{u"-platform"_s, u"offscreen"_s} << english << 2 << u"^$"_s
+                                     << u"^htmlpage: unknown option '-platform'\\n"_s;
+    QTest::newRow("Qt's --help-all") << QStringList{u"--help-all"_s} << english << 2 << u"^$"_s
+                                     << u"^htmlpage: unknown option '--help-all'\\n"_s;
+    QTest::newRow("--version with a page") << QStringList{u"--version"_s, u"extra"_s} << english << 2 << u"^$"_s
+                                           << u"unexpected argument 'extra'"_s;
 }
 
 void TestCommandLine::arguments()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
     QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
         noDisplay.remove(name);
+    noDisplay.insert(u"LANG"_s, language);
     QProcess program;
     program.setProcessEnvironment(noDisplay);
 
@@ -65,6 +82,38 @@ void TestCommandLine::arguments()
     const auto dotAll = QRegularExpression::DotMatchesEverythingOption;
     QVERIFY2(QRegularExpression(out, dotAll).match(stdOut).hasMatch(), qPrintable(stdOut));
     QVERIFY2(QRegularExpression(err, dotAll).match(stdErr).hasMatch(), qPrintable(stdErr));
+    // A terminal's width, whatever the language.
+    for (const QString &line : QString(stdOut + stdErr).split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+void TestCommandLine::output_thatCannotBeWritten_fails_data()
+{
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("--version") << u"--version"_s;
+    QTest::newRow("--help") << u"--help"_s;
+}
+
+void TestCommandLine::output_thatCannotBeWritten_fails()
+{
+    QFETCH(QString, option);
+    // A device whose every write fails for want of room.
+    const QString full = u"/dev/full"_s;
+    if (!QFile::exists(full))
+        QSKIP("This system has no /dev/full");
+    QProcess program;
+    program.setStandardOutputFile(full);
+    QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+    english.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    program.setProcessEnvironment(english);
+
+    program.start(QStringLiteral(HTMLPAGE_EXECUTABLE), {option});
+
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             u"htmlpage: cannot write the output: No space left on device\n"_s);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,0 +1,148 @@
+// Opening a saved page: how it is split into head, body and tail, what
+// reading it keeps and drops, and how it is refused.
+
+#include "page.h"
+
+#include "files.h"
+#include "initialtexts.h"
+#include "systemreason.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace page;
+
+class TestPageOpen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitPage_data();
+    void splitPage();
+    void readPage_data();
+    void readPage();
+    void readPage_refused_data();
+    void readPage_refused();
+};
+
+namespace {
+
+const QString Heading = u"<h2>Привет</h2>\r\n"_s;
+const QString Paragraph = u"<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s;
+
+QString failureOf(const QString &path)
+{
+    try {
+        ReadPage(path);
+        return QString();
+    } catch (const Error &e) {
+        return e.message();
+    }
+}
+
+} // namespace
+
+void TestPageOpen::splitPage_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("the program's own page") << InitialHead << Heading + Paragraph + u"\r\n"_s << InitialTail;
+    QTest::newRow("empty body") << InitialHead << QString() << InitialTail;
+    // The body's last line holds "</body>": the tail starts there.
+    QTest::newRow("body without a last line break") << InitialHead << Heading << Paragraph + InitialTail;
+    QTest::newRow("no empty line after <body>") << u"<html>\r\n<body class=\"x\">\r\n"_s << u"<p>a</p>\r\n"_s
+                                                << u"</body>\r\n</html>"_s;
+    QTest::newRow("upper-case tags, LF lines") << u"<HTML>\n<BODY>\n\n"_s << u"<P>a</P>\n"_s << u"</BODY>\n</HTML>\n"_s;
+    QTest::newRow("lone CR lines") << u"<body>\r\r"_s << u"a\r"_s << u"</body>\r"_s;
+    QTest::newRow("<bodyguard> is no body tag") << QString() << u"<bodyguard>\r\n</bodyguards>\r\n"_s << QString();
+    QTest::newRow("no tags at all") << QString() << u"just text\r\nand more"_s << QString();
+    QTest::newRow("only <body>") << u"<body>\r\n"_s << u"text"_s << QString();
+    QTest::newRow("only </body>") << QString() << u"text\r\n"_s << u"</body>"_s;
+    QTest::newRow("both tags on one line") << u"<body></body>\r\n"_s << QString() << u"x"_s;
+    QTest::newRow("a second </body> in the body") << u"<body>\r\n"_s << u"</body>\r\n<p>x</p>\r\n"_s
+                                                  << u"</body>\r\n"_s;
+    QTest::newRow("empty page") << QString() << QString() << QString();
+}
+
+void TestPageOpen::splitPage()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, body);
+    QFETCH(QString, tail);
+
+    const PageTexts texts = SplitPage(head + body + tail);
+
+    QCOMPARE(texts.head, head);
+    QCOMPARE(texts.body, body);
+    QCOMPARE(texts.tail, tail);
+}
+
+void TestPageOpen::readPage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF<p>\xD0\x96</p>") << u"<p>Ж</p>"_s;
+    QTest::newRow("no byte order mark") << QByteArray("<p>\xD0\x96</p>") << u"<p>Ж</p>"_s;
+    QTest::newRow("a second mark is a character")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << u"\uFEFFa"_s;
+    QTest::newRow("line breaks as they are") << QByteArray("a\r\nb\nc\rd") << u"a\r\nb\nc\rd"_s;
+    QTest::newRow("astral characters") << QByteArray("\xF0\x9F\x98\x80") << u"😀"_s;
+    QTest::newRow("NUL kept") << QByteArray("a\0b", 3) << u"a"_s + QChar(0) + u"b"_s;
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF") << QString();
+}
+
+void TestPageOpen::readPage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    QVERIFY(writeBytes(path, bytes));
+
+    QCOMPARE(ReadPage(path), text);
+}
+
+void TestPageOpen::readPage_refused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error"); // the system's; 0 for the reason below
+    QTest::addColumn<QString>("reason");
+
+    const QString notUtf8 = u"Only UTF-8 pages, with or without a byte order mark, are opened"_s;
+    QTest::newRow("missing file") << u"missing.html"_s << SystemError::MissingFile << QString();
+    QTest::newRow("folder") << u"folder"_s << SystemError::OpenedAFolder << QString();
+    QTest::newRow("Latin-1, not UTF-8") << u"latin1.html"_s << 0 << notUtf8;
+    QTest::newRow("a UTF-8 sequence cut short") << u"cut.html"_s << 0 << notUtf8;
+    QTest::newRow("a surrogate written as UTF-8") << u"surrogate.html"_s << 0 << notUtf8;
+    QTest::newRow("UTF-16 with its byte order mark") << u"utf16.html"_s << 0 << notUtf8;
+    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0
+                                       << u"The page is larger than 64 MB, the most this program opens"_s;
+}
+
+void TestPageOpen::readPage_refused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    QVERIFY(writeBytes(dir.filePath(u"latin1.html"_s), "caf\xE9"));
+    QVERIFY(writeBytes(dir.filePath(u"cut.html"_s), "\xD0\x96\xD0"));
+    QVERIFY(writeBytes(dir.filePath(u"surrogate.html"_s), "\xED\xA0\x80"));
+    QVERIFY(writeBytes(dir.filePath(u"utf16.html"_s), QByteArray("\xFF\xFE<\0p\0>\0", 8)));
+    QFile huge(dir.filePath(u"huge.html"_s));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxPageBytes + 1));
+    huge.close();
+
+    QCOMPARE(failureOf(dir.filePath(name)),
+             u"Cannot open file \"%1\". %2"_s.arg(QDir::toNativeSeparators(dir.filePath(name)),
+                                                  error ? systemReason(error) : reason));
+}
+
+QTEST_GUILESS_MAIN(TestPageOpen)
+#include "tst_pageopen.moc"
