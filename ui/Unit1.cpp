@@ -1,16 +1,20 @@
 #include "Unit1.h"
 
+#include "accessibility.h"
 #include "appicon.h"
 #include "buttons.h"
 #include "errorbox.h"
 #include "hiddentextbox.h"
 #include "kindbox.h"
 #include "numberbox.h"
+#include "framestyle.h"
 #include "onelineedit.h"
 #include "page.h"
+#include "panel.h"
 #include "savedialog.h"
 #include "textbox.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QIcon>
 
@@ -22,37 +26,27 @@ namespace {
 
 constexpr int PanelWidth = 313;
 
-// Names a control, places it in its parent (logical pixels) and gives it the
-// name a screen reader announces.
+// Names a control, places it in its parent (logical pixels), gives it the
+// window's font and style, and the name a screen reader announces.
 template <typename Control>
 Control *place(Control *control, const QString &name, QRect geometry, const QString &accessibleName)
 {
     control->setObjectName(name);
     control->setGeometry(geometry);
     control->setAccessibleName(accessibleName);
+    // The window's, whatever a desktop theme sets for a kind of control.
+    const QWidget *window = control->window();
+    control->setFont(window->font());
+    control->setStyle(window->style());
     return control;
 }
 
-QFrame *createPanel(QWidget *parent, const QString &name, const QString &accessibleName)
+// A control with a caption is named by the caption first, so that voice
+// control ("click Жирни") and a sighted helper find it; its purpose follows.
+template <typename Control>
+Control *placeCaptioned(Control *control, const QString &name, QRect geometry, const QString &purpose)
 {
-    auto *panel = place(new QFrame(parent), name, QRect(), accessibleName);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(1);
-    // Where the panels overlap, the later one hides the earlier.
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-QPushButton *createButton(QWidget *parent, const QString &name, QRect geometry, const QString &caption,
-                          const QString &accessibleName)
-{
-    return place(new PushButton(caption, parent), name, geometry, accessibleName);
-}
-
-QCheckBox *createCheckBox(QWidget *parent, const QString &name, QRect geometry, const QString &caption,
-                          const QString &accessibleName)
-{
-    return place(new CheckBox(caption, parent), name, geometry, accessibleName);
+    return place(control, name, geometry, control->text() + u": "_s + purpose);
 }
 
 } // namespace
@@ -61,6 +55,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
     , SaveDialog1(std::make_unique<SaveDialog>(this))
 {
+    InstallAccessibility();
     setWindowTitle(u"Form1"_s);
     setWindowIcon(ApplicationIcon());
     // Every control inherits the window's font; the layout is in logical
@@ -72,6 +67,7 @@ TForm1::TForm1(QWidget *parent)
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setAutoFillBackground(true);
+    setStyle(WindowStyle());
 
     // Creation order is the tab order: the right panel, the left panel, then
     // the save button.
@@ -86,7 +82,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createPanel1()
 {
-    Panel1 = createPanel(this, u"Panel1"_s, u"Страница"_s);
+    Panel1 = place(new Panel(this), u"Panel1"_s, QRect(), u"Страница"_s);
     HTML1 = place(new TextBox(Panel1), u"HTML1"_s, {1, 0, 312, 145}, u"Начало страницы"_s);
     HTML2 = place(new TextBox(Panel1), u"HTML2"_s, {0, 143, 312, 249}, u"Тело страницы"_s);
     HTML3 = place(new TextBox(Panel1), u"HTML3"_s, {0, 392, 312, 49}, u"Конец страницы"_s);
@@ -94,20 +90,20 @@ void TForm1::createPanel1()
 
 void TForm1::createPanel2()
 {
-    Panel2 = createPanel(this, u"Panel2"_s, u"Добавление"_s);
+    Panel2 = place(new Panel(this), u"Panel2"_s, QRect(), u"Добавление"_s);
     Текст1 = place(new OneLineEdit(Panel2), u"Текст1"_s, {0, 8, 121, 23}, u"Текст элемента"_s);
     ТИП1 = place(new KindBox(Panel2), u"ТИП1"_s, {127, 8, 145, 23}, u"Вид элемента"_s);
     ТИП1->addItems({u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s, u"Нормальный заголовок"_s,
                     u"Заголовок поменьше"_s, u"Маленький заголовок"_s, u"Очень маленький заголовок"_s});
-    // On Linux a screen reader names an editable combo box by its text field.
-    ТИП1->lineEdit()->setAccessibleName(ТИП1->accessibleName());
     ТИП1->setCurrentIndex(-1);
     ТИП1->setEditText(u"Цитата"_s);
-    Button1 = createButton(Panel2, u"Button1"_s, {0, 37, 75, 25}, u"Добавить"_s, u"Добавить элемент"_s);
+    Button1 = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"Button1"_s, {0, 37, 75, 25},
+                             u"добавить элемент"_s);
     АБЗАЦ = place(new TextBox(Panel2), u"АБЗАЦ"_s, {0, 80, 313, 81}, u"Текст абзаца"_s);
-    АБЗАЦКНОПКА = createButton(Panel2, u"АБЗАЦКНОПКА"_s, {0, 167, 75, 25}, u"Добавить"_s, u"Добавить абзац"_s);
-    chb = createCheckBox(Panel2, u"chb"_s, {81, 171, 97, 17}, u"Жирни"_s, u"Жирный абзац"_s);
-    chi = createCheckBox(Panel2, u"chi"_s, {151, 171, 97, 17}, u"Курсив"_s, u"Абзац курсивом"_s);
+    АБЗАЦКНОПКА = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"АБЗАЦКНОПКА"_s, {0, 167, 75, 25},
+                                 u"добавить абзац"_s);
+    chb = placeCaptioned(new CheckBox(u"Жирни"_s, Panel2), u"chb"_s, {81, 171, 97, 17}, u"жирный абзац"_s);
+    chi = placeCaptioned(new CheckBox(u"Курсив"_s, Panel2), u"chi"_s, {151, 171, 97, 17}, u"абзац курсивом"_s);
     РазмерШрифта = place(new NumberBox(Panel2), u"РазмерШрифта"_s, {0, 198, 42, 23},
                          u"Размер шрифта абзаца в пикселях"_s);
     connectCommand(Button1, &TForm1::Button1Click);
@@ -117,7 +113,8 @@ void TForm1::createPanel2()
 void TForm1::createFormControls()
 {
     // Created after Panel2, so it lies in front of the panel's lower part.
-    Button2 = createButton(this, u"Button2"_s, {0, 408, 313, 25}, u"СОХРАНИТЬ САЙТ"_s, u"Сохранить страницу"_s);
+    Button2 = placeCaptioned(new PushButton(u"СОХРАНИТЬ САЙТ"_s, this), u"Button2"_s, {0, 408, 313, 25},
+                             u"сохранить страницу"_s);
     connectCommand(Button2, &TForm1::Button2Click);
     HTML = place(new HiddenTextBox(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
 }
@@ -141,15 +138,15 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::connectCommand(QPushButton *button, Command command)
 {
-    connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
+    connect(button, &QPushButton::clicked, this, [this, command] { run([this, command] { (this->*command)(); }); });
 }
 
-void TForm1::run(Command command)
+void TForm1::run(const std::function<void()> &command)
 {
     // Qt does not let an exception travel through its event loop: it stops
     // here, and the window carries on as it was.
     try {
-        (this->*command)();
+        command();
     } catch (const page::Error &error) {
         ShowErrorBox(this, error.message());
     } catch (const std::exception &error) {
@@ -172,6 +169,17 @@ void TForm1::АБЗАЦКНОПКАClick()
         АБЗАЦ->setText(page::EmphasizeParagraph(АБЗАЦ->text(), chb->isChecked(), chi->isChecked()));
     // Appending is ParagraphMarkup of the body without reading the body.
     HTML2->appendText(page::ParagraphAddition(АБЗАЦ->text(), РазмерШрифта->value()));
+}
+
+void TForm1::OpenPage(const QString &fileName)
+{
+    run([this, &fileName] {
+        const page::PageTexts page = page::SplitPage(page::ReadPage(fileName));
+        HTML1->setText(page.head);
+        HTML2->setText(page.body);
+        HTML3->setText(page.tail);
+        SaveDialog1->setFileName(page::ChosenNameFor(QDir::cleanPath(QDir().absoluteFilePath(fileName))));
+    });
 }
 
 void TForm1::Button2Click()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -29,6 +30,10 @@ public:
     void АБЗАЦКНОПКАClick();
     // Save head, body and tail as one page under a name the user chooses.
     void Button2Click();
+    // Open a saved page: its head, body and tail go into the three boxes,
+    // and the save dialog offers its name. A page that cannot be opened is
+    // shown in the error box, and the window stays as it was.
+    void OpenPage(const QString &fileName);
 
     QFrame *Panel1 = nullptr;
     TextBox *HTML1 = nullptr;
@@ -59,5 +64,5 @@ private:
     void fillInitialTexts();
     void connectCommand(QPushButton *button, Command command);
     // The one place where an error escaping a command is caught and shown.
-    void run(Command command);
+    void run(const std::function<void()> &command);
 };

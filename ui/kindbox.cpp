@@ -10,18 +10,50 @@ KindBox::KindBox(QWidget *parent)
     setEditable(true);
     // An added entry would give an element kind beyond the list's seven.
     setInsertPolicy(QComboBox::NoInsert);
+    // Windows completes nothing as it is typed, and selects no entry when
+    // the typing ends: a kind is chosen from the list only.
+    setCompleter(nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { forgetChoice(); });
     view()->setTextElideMode(Qt::ElideNone);
     // Qt leaves the field scrolled to the end of a chosen entry, so that the
     // longer ones read "…ленький заголовок". As on Windows, the entry is
-    // selected whole, from its start.
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    // selected whole, from its start, also when the one chosen already is
+    // chosen again.
+    const auto showChoiceFromStart = [this](int index) {
+        if (index < 0)
+            return;
         const int length = int(lineEdit()->text().size());
         lineEdit()->setSelection(length, -length);
-    });
+    };
+    connect(this, &QComboBox::currentIndexChanged, this, showChoiceFromStart);
+    connect(this, &QComboBox::activated, this, showChoiceFromStart);
+}
+
+// The typed text stays, and so does the caret, but no entry counts as
+// chosen.
+void KindBox::forgetChoice()
+{
+    if (currentIndex() < 0 || view()->isVisible())
+        return;
+    QLineEdit *field = lineEdit();
+    const QString typed = field->text();
+    const int caret = field->cursorPosition();
+    setCurrentIndex(-1);
+    field->setText(typed);
+    field->setCursorPosition(caret);
 }
 
 void KindBox::showPopup()
 {
+    if (currentIndex() < 0 && !currentText().isEmpty()) {
+        for (int i = 0; i < count(); ++i) {
+            if (itemText(i).startsWith(currentText(), Qt::CaseInsensitive)) {
+                setCurrentIndex(i);
+                break;
+            }
+        }
+    }
     // Wide enough for every entry whole, however narrow the box.
     QAbstractItemView *list = view();
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
@@ -40,4 +72,13 @@ void KindBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void KindBox::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    // As a Windows edit: no selection shown without the focus. (The list
+    // opening takes the focus for a moment: that keeps it.)
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        lineEdit()->deselect();
 }

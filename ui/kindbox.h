@@ -2,9 +2,14 @@
 
 #include <QComboBox>
 
-// An editable combo box whose list opens with the Down arrow and not with F4,
-// where Return never adds the typed text to the list, whose list shows every
-// entry whole, and whose field shows a chosen entry from its start.
+// The element kind box, as Windows' drop-down combo box behaves: an editable
+// field over a list that opens with the Down arrow and not with F4. Typing
+// with the list closed leaves no entry selected, whatever the text, and
+// Return or leaving the field selects none either; opening the list selects
+// the first entry that starts with the typed text, ignoring case. Nothing
+// typed is ever added to the list. A chosen entry shows whole, from its
+// start, and the list shows every entry whole. The field shows its
+// selection only while it has the focus.
 class KindBox : public QComboBox
 {
 public:
@@ -14,4 +19,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void forgetChoice();
 };

@@ -1,5 +1,6 @@
 #include "textbox.h"
 
+#include "framestyle.h"
 #include "page.h"
 #include "wraplayout.h"
 
@@ -42,6 +43,10 @@ TextBox::TextBox(QWidget *parent)
 {
     auto *doc = new QTextDocument(this);
     doc->setDocumentLayout(new WrapLayout(doc));
+    // A new document takes the application's font, which a desktop theme
+    // sets ("Sans 10"); the box's own font is the window's. (Qt keeps the
+    // two in step on a change of font, not before one.)
+    doc->setDefaultFont(font());
     setDocument(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
@@ -56,6 +61,8 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // Setting the box up is no step of the user's to undo.
+    document()->clearUndoRedoStacks();
 }
 
 QString TextBox::text() const
@@ -99,13 +106,8 @@ void TextBox::paintEvent(QPaintEvent *event)
 {
     QPlainTextEdit::paintEvent(event);
     QPainter painter(viewport());
-    const QColor colour = hasFocus() ? palette().color(QPalette::Highlight)
-                                     : palette().color(QPalette::Window).darker(140);
-    const QRect box = viewport()->rect();
-    painter.fillRect(box.x(), box.y(), box.width(), BorderWidth, colour);
-    painter.fillRect(box.x(), box.bottom() + 1 - BorderWidth, box.width(), BorderWidth, colour);
-    painter.fillRect(box.x(), box.y(), BorderWidth, box.height(), colour);
-    painter.fillRect(box.right() + 1 - BorderWidth, box.y(), BorderWidth, box.height(), colour);
+    DrawFrame(&painter, viewport()->rect(),
+              hasFocus() ? FocusFrameColour(palette()) : FrameColour(palette()));
 }
 
 void TextBox::scrollContentsBy(int dx, int dy)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 // While alive, files are accessed as the user "nobody" when the process runs
@@ -17,8 +19,8 @@ public:
     }
     ~AsUnprivilegedUser()
     {
-        if (m_dropped && seteuid(0) == 0)
-            setegid(0);
+        if (m_dropped && seteuid(0) == 0 && setegid(0) != 0)
+            std::abort(); // a test that went on as nobody would prove nothing
     }
     AsUnprivilegedUser(const AsUnprivilegedUser &) = delete;
     AsUnprivilegedUser &operator=(const AsUnprivilegedUser &) = delete;

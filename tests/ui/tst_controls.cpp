@@ -4,6 +4,7 @@
 #include "typing.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QApplication>
@@ -132,7 +133,7 @@ void TestControls::numberBox_keys()
     QFETCH(bool, refused);
     NumberBox box;
     box.setText(initial);
-    QSignalSpy beeps(&box, &QLineEdit::inputRejected);
+    QSignalSpy beeps(box.findChild<QLineEdit *>(), &QLineEdit::inputRejected);
 
     keys.simulate(&box);
 

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,6 +65,9 @@ private Q_SLOTS:
     void kindList_choiceShowsItsStart_data();
     void kindList_choiceShowsItsStart();
     void kindList_showsEveryEntryWhole();
+    void kindField_showsNoSelectionWithoutTheFocus();
+    void startState_offersNothingToUndo_data();
+    void startState_offersNothingToUndo();
 
     void save_cancelled_writesNothingAndChangesNothing();
     void save_twice_offersTheNameWithoutHtml();
@@ -194,22 +198,30 @@ void TestForm1::accessibleNames_sayEachControlsRole_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("value"); // null where the control has none
 
-    QTest::newRow("HTML1") << u"HTML1"_s << u"Начало страницы"_s << QAccessible::EditableText;
-    QTest::newRow("HTML2") << u"HTML2"_s << u"Тело страницы"_s << QAccessible::EditableText;
-    QTest::newRow("HTML3") << u"HTML3"_s << u"Конец страницы"_s << QAccessible::EditableText;
-    QTest::newRow("Текст1") << u"Текст1"_s << u"Текст элемента"_s << QAccessible::EditableText;
-    // Read through its text field: on Linux an editable combo box gives its
-    // text as its accessible name.
-    QTest::newRow("ТИП1") << u"ТИП1"_s << u"Вид элемента"_s << QAccessible::EditableText;
-    QTest::newRow("Button1") << u"Button1"_s << u"Добавить элемент"_s << QAccessible::Button;
-    QTest::newRow("АБЗАЦ") << u"АБЗАЦ"_s << u"Текст абзаца"_s << QAccessible::EditableText;
-    QTest::newRow("АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << u"Добавить абзац"_s << QAccessible::Button;
-    QTest::newRow("chb") << u"chb"_s << u"Жирный абзац"_s << QAccessible::CheckBox;
-    QTest::newRow("chi") << u"chi"_s << u"Абзац курсивом"_s << QAccessible::CheckBox;
+    // A control with a caption is named by the caption first, as voice
+    // control and a sighted helper know it; its purpose follows.
+    QTest::newRow("Form1") << QString() << u"Form1"_s << QAccessible::Window << QString();
+    QTest::newRow("Panel1") << u"Panel1"_s << u"Страница"_s << QAccessible::Pane << QString();
+    QTest::newRow("HTML1") << u"HTML1"_s << u"Начало страницы"_s << QAccessible::EditableText << QString();
+    QTest::newRow("HTML2") << u"HTML2"_s << u"Тело страницы"_s << QAccessible::EditableText << QString();
+    QTest::newRow("HTML3") << u"HTML3"_s << u"Конец страницы"_s << QAccessible::EditableText << QString();
+    QTest::newRow("Panel2") << u"Panel2"_s << u"Добавление"_s << QAccessible::Pane << QString();
+    QTest::newRow("Текст1") << u"Текст1"_s << u"Текст элемента"_s << QAccessible::EditableText << QString();
+    // Named by its purpose, not by its current text.
+    QTest::newRow("ТИП1") << u"ТИП1"_s << u"Вид элемента"_s << QAccessible::ComboBox << u"Цитата"_s;
+    QTest::newRow("Button1") << u"Button1"_s << u"Добавить: добавить элемент"_s << QAccessible::Button << QString();
+    QTest::newRow("АБЗАЦ") << u"АБЗАЦ"_s << u"Текст абзаца"_s << QAccessible::EditableText << QString();
+    QTest::newRow("АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << u"Добавить: добавить абзац"_s << QAccessible::Button
+                                 << QString();
+    QTest::newRow("chb") << u"chb"_s << u"Жирни: жирный абзац"_s << QAccessible::CheckBox << QString();
+    QTest::newRow("chi") << u"chi"_s << u"Курсив: абзац курсивом"_s << QAccessible::CheckBox << QString();
+    // A spin box, as a screen reader expects of a box that keys step.
     QTest::newRow("РазмерШрифта") << u"РазмерШрифта"_s << u"Размер шрифта абзаца в пикселях"_s
-                                  << QAccessible::EditableText;
-    QTest::newRow("Button2") << u"Button2"_s << u"Сохранить страницу"_s << QAccessible::Button;
+                                  << QAccessible::SpinBox << u"0"_s;
+    QTest::newRow("Button2") << u"Button2"_s << u"СОХРАНИТЬ САЙТ: сохранить страницу"_s << QAccessible::Button
+                             << QString();
 }
 
 void TestForm1::accessibleNames_sayEachControlsRole()
@@ -217,15 +229,21 @@ void TestForm1::accessibleNames_sayEachControlsRole()
     QFETCH(QString, control);
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
+    QFETCH(QString, value);
 
-    QWidget *widget = m_form->findChild<QWidget *>(control);
-    QCOMPARE(widget->accessibleName(), name);
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
-        widget = combo->lineEdit();
+    QWidget *widget = control.isEmpty() ? m_form.get() : m_form->findChild<QWidget *>(control);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->role(), role);
+    if (!value.isNull()) {
+        QCOMPARE(accessible->text(QAccessible::Value), value);
+        if (QAccessibleValueInterface *number = accessible->valueInterface())
+            QCOMPARE(number->currentValue().toString(), value);
+    }
+    // A caption starts the name.
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QVERIFY(name.startsWith(button->text() + u':'));
 }
 
 void TestForm1::tab_movesTheFocusInTableOrder()
@@ -307,21 +325,48 @@ void TestForm1::typicalRoad_savesExactBytes()
 
 void TestForm1::element_addsTheChosenKind_data()
 {
-    QTest::addColumn<int>("chosen"); // from the list; -1 for none
+    QTest::addColumn<int>("chosen");        // from the list; -1 for none
+    QTest::addColumn<QString>("typedKind"); // then typed over the kind box's text
+    QTest::addColumn<QList<int>>("keys");   // then pressed there
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("right after start, nothing typed") << -1 << QString() << u"<blockquote></blockquote>\r\n"_s;
-    QTest::newRow("smallest heading") << 6 << u"Итог"_s << u"<h6>Итог</h6>\r\n"_s;
+    const QList<int> none;
+    QTest::newRow("right after start, nothing typed")
+        << -1 << QString() << none << QString() << u"<blockquote></blockquote>\r\n"_s;
+    QTest::newRow("smallest heading") << 6 << QString() << none << u"Итог"_s << u"<h6>Итог</h6>\r\n"_s;
+    // As Windows' drop-down combo box: typing with the list closed leaves
+    // no kind chosen, and so does Return, whatever the text.
+    QTest::newRow("a kind chosen, then typed over")
+        << 1 << u"abc"_s << none << u"A"_s << u"<blockquote>A</blockquote>\r\n"_s;
+    QTest::newRow("another kind's name typed, then Return")
+        << 0 << u"Огромный заголовок"_s << QList<int>{Qt::Key_Return} << u"A"_s << u"<blockquote>A</blockquote>\r\n"_s;
+    // Opening the list chooses the first kind that starts so, in any case.
+    QTest::newRow("the start of a kind typed, the list opened")
+        << -1 << u"БОЛ"_s << QList<int>{Qt::Key_Down, Qt::Key_Return} << u"A"_s << u"<h2>A</h2>\r\n"_s;
+    QTest::newRow("what starts no kind typed, the list opened")
+        << 2 << u"xyz"_s << QList<int>{Qt::Key_Down, Qt::Key_Escape} << u"A"_s << u"<blockquote>A</blockquote>\r\n"_s;
 }
 
 void TestForm1::element_addsTheChosenKind()
 {
     QFETCH(int, chosen);
+    QFETCH(QString, typedKind);
+    QFETCH(QList<int>, keys);
     QFETCH(QString, text);
     QFETCH(QString, body);
     if (chosen >= 0)
         chooseKind(chosen);
+    if (!typedKind.isEmpty()) {
+        QTest::keyClick(m_form->ТИП1, Qt::Key_A, Qt::ControlModifier);
+        typeText(m_form->ТИП1, typedKind);
+    }
+    for (const int key : keys) {
+        // Once open, the list takes the keys.
+        QAbstractItemView *list = m_form->ТИП1->view();
+        QTest::keyClick(list->isVisible() ? static_cast<QWidget *>(list) : m_form->ТИП1, Qt::Key(key));
+    }
+    QTRY_VERIFY(!m_form->ТИП1->view()->isVisible());
     typeText(m_form->Текст1, text);
 
     click(m_form->Button1);
@@ -566,6 +611,45 @@ void TestForm1::kindList_showsEveryEntryWhole()
                  qPrintable(entry.data().toString()));
     }
     QTest::keyClick(list, Qt::Key_Escape);
+}
+
+void TestForm1::kindField_showsNoSelectionWithoutTheFocus()
+{
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->ТИП1->setFocus(Qt::TabFocusReason);
+    chooseKind(3);
+    QVERIFY(m_form->ТИП1->lineEdit()->hasSelectedText());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
+    QVERIFY(!m_form->ТИП1->lineEdit()->hasSelectedText());
+    QCOMPARE(m_form->ТИП1->currentIndex(), 3);
+}
+
+void TestForm1::startState_offersNothingToUndo_data()
+{
+    QTest::addColumn<QString>("box");
+
+    for (const char *name : {"HTML1", "HTML2", "HTML3", "АБЗАЦ"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestForm1::startState_offersNothingToUndo()
+{
+    QFETCH(QString, box);
+    auto *textBox = m_form->findChild<TextBox *>(box);
+    QVERIFY(textBox);
+
+    const std::unique_ptr<QMenu> menu(textBox->createStandardContextMenu());
+
+    QVERIFY(!textBox->document()->isUndoAvailable());
+    const QList<QAction *> actions = menu->actions();
+    const auto undo = std::find_if(actions.begin(), actions.end(),
+                                   [](const QAction *action) { return action->objectName() == u"edit-undo"_s; });
+    QVERIFY(undo != actions.end());
+    QVERIFY(!(*undo)->isEnabled());
 }
 
 void TestForm1::save_cancelled_writesNothingAndChangesNothing()

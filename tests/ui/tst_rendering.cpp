@@ -1,20 +1,29 @@
-// The window as it is drawn, at the scale this run was started with
-// (QT_SCALE_FACTOR, set by the test's registration): every box and button
-// keeps a visible border, where the panels overlap the later one hides the
-// earlier, and no caption is cut.
+// The window as it is drawn, at the scale and with the palette and desktop
+// theme this run was started with (set by the test's registration:
+// QT_SCALE_FACTOR, HTMLPAGE_TEST_PALETTE=dark, a GTK theme under Xvfb):
+// every box and button keeps a border that stands 3:1 apart from the box
+// and from the window, where the panels overlap the later one hides the
+// earlier, no caption is cut, and every control uses the window's font,
+// whatever font the desktop sets.
 
 #include "Unit1.h"
 
 #include "drive.h"
+#include "hiddentextbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,24 +32,59 @@ namespace {
 
 enum class Edge { Top, Bottom, Left, Right };
 
-// The darkest pixel of the band one logical pixel either side of the line
-// `along` (logical, window coordinates), crossed at `at`.
-int darkestAcross(const QImage &image, Edge edge, qreal along, qreal at)
+// How far apart two colours stand, as WCAG 2 measures it (1 to 21).
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// Of the band one logical pixel either side of the line `along` (logical,
+// window coordinates), crossed at `at`, the pixel that stands farthest
+// apart from both `inside` and `outside`: the border, if there is one.
+QColor borderAcross(const QImage &image, Edge edge, qreal along, qreal at, QColor inside, QColor outside)
 {
     const qreal scale = image.devicePixelRatio();
     const bool horizontal = edge == Edge::Top || edge == Edge::Bottom;
-    int darkest = 255;
+    QColor border = inside;
     for (int d = qFloor((along - 1.5) * scale); d <= qCeil((along + 1.5) * scale); ++d) {
         const QPoint device = horizontal ? QPoint(qRound(at * scale), d) : QPoint(d, qRound(at * scale));
-        if (image.rect().contains(device))
-            darkest = qMin(darkest, qGray(image.pixel(device)));
+        if (!image.rect().contains(device))
+            continue;
+        const QColor pixel = image.pixelColor(device);
+        if (std::min(contrast(pixel, inside), contrast(pixel, outside))
+            > std::min(contrast(border, inside), contrast(border, outside)))
+            border = pixel;
     }
-    return darkest;
+    return border;
+}
+
+QColor colourAt(const QImage &image, QPointF logical)
+{
+    return image.pixelColor((logical * image.devicePixelRatio()).toPoint());
 }
 
 int grayAt(const QImage &image, QPointF logical)
 {
-    return qGray(image.pixel((logical * image.devicePixelRatio()).toPoint()));
+    return qGray(colourAt(image, logical).rgb());
+}
+
+// A dark palette as GTK's Adwaita dark theme gives one.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(53, 53, 53));
+    const QColor text(238, 238, 236);
+    palette.setColor(QPalette::Base, QColor(36, 36, 36));
+    palette.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
 }
 
 } // namespace
@@ -50,6 +94,7 @@ class TestRendering : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void border_staysVisible_data();
@@ -57,10 +102,22 @@ private Q_SLOTS:
     void overlappingPanels_laterHidesEarlier();
     void caption_isNotCut_data();
     void caption_isNotCut();
+    void controls_useTheWindowsFont_data();
+    void controls_useTheWindowsFont();
 
 private:
     std::unique_ptr<TForm1> m_form;
 };
+
+void TestRendering::initTestCase()
+{
+    const bool darkTheme = qEnvironmentVariable("GTK_THEME").endsWith(u":dark"_s);
+    if (qEnvironmentVariable("HTMLPAGE_TEST_PALETTE") == u"dark")
+        QApplication::setPalette(darkPalette());
+    // The run checks what it is named for.
+    if (darkTheme || qEnvironmentVariable("HTMLPAGE_TEST_PALETTE") == u"dark")
+        QVERIFY2(qGray(QApplication::palette().color(QPalette::Window).rgb()) < 100, "the palette is not dark");
+}
 
 void TestRendering::init()
 {
@@ -105,25 +162,30 @@ void TestRendering::border_staysVisible()
     const qreal alongTop = box.top() + 0.5, alongBottom = box.bottom() - 0.5;
     const qreal alongLeft = box.left() + 0.5, alongRight = box.right() - 0.5;
     const qreal atX = box.left() + box.width() / 3, atY = box.top() + box.height() / 3;
-    int border = 0;
+    qreal along = 0, at = 0;
     QPointF inside;
     switch (edge) {
     case Edge::Top:
-        border = darkestAcross(image, edge, alongTop, atX), inside = {atX, box.top() + 3};
+        along = alongTop, at = atX, inside = {atX, box.top() + 3};
         break;
     case Edge::Bottom:
-        border = darkestAcross(image, edge, alongBottom, atX), inside = {atX, box.bottom() - 3};
+        along = alongBottom, at = atX, inside = {atX, box.bottom() - 3};
         break;
     case Edge::Left:
-        border = darkestAcross(image, edge, alongLeft, atY), inside = {box.left() + 3, atY};
+        along = alongLeft, at = atY, inside = {box.left() + 3, atY};
         break;
     case Edge::Right:
-        border = darkestAcross(image, edge, alongRight, atY), inside = {box.right() - 3, atY};
+        along = alongRight, at = atY, inside = {box.right() - 3, atY};
         break;
     }
+    const QColor within = colourAt(image, inside);
+    const QColor window = m_form->palette().color(QPalette::Window);
+    const QColor border = borderAcross(image, edge, along, at, within, window);
 
-    QVERIFY2(grayAt(image, inside) - border >= 30,
-             qPrintable(u"border %1 against inside %2 at scale %3"_s.arg(border).arg(grayAt(image, inside))
+    QVERIFY2(contrast(border, within) >= 3 && contrast(border, window) >= 3,
+             qPrintable(u"border %1 against the box %2 (%3:1) and the window %4 (%5:1) at scale %6"_s
+                            .arg(border.name(), within.name()).arg(contrast(border, within), 0, 'f', 2)
+                            .arg(window.name()).arg(contrast(border, window), 0, 'f', 2)
                             .arg(image.devicePixelRatio())));
 }
 
@@ -166,6 +228,36 @@ void TestRendering::caption_isNotCut()
     QVERIFY2(contents.width() >= text.width() && contents.height() >= button->fontMetrics().height(),
              qPrintable(u"%1 × %2 of text in %3 × %4"_s.arg(text.width()).arg(button->fontMetrics().height())
                             .arg(contents.width()).arg(contents.height())));
+}
+
+void TestRendering::controls_useTheWindowsFont_data()
+{
+    QTest::addColumn<int>("desktopPoints"); // the desktop's font, as a theme sets it; 0: as it is
+
+    QTest::newRow("the desktop's own font") << 0;
+    QTest::newRow("a large desktop font") << 16;
+}
+
+void TestRendering::controls_useTheWindowsFont()
+{
+    QFETCH(int, desktopPoints);
+    const QFont before = QApplication::font();
+    if (desktopPoints)
+        QApplication::setFont(QFont(u"DejaVu Serif"_s, desktopPoints));
+    const std::unique_ptr<TForm1> form = shownWindow();
+    QApplication::setFont(before);
+    QVERIFY(form);
+
+    for (QWidget *control : form->findChildren<QWidget *>()) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"_s) || control == static_cast<QWidget *>(form->HTML))
+            continue;
+        // A text box draws with its document's font.
+        const auto *textBox = qobject_cast<QPlainTextEdit *>(control);
+        const QFont font = textBox ? textBox->document()->defaultFont() : control->font();
+        QVERIFY2(font.family() == u"Segoe UI"_s && font.pixelSize() == 12,
+                 qPrintable(control->objectName() + u": "_s + font.toString()));
+        QCOMPARE(QFontInfo(font).pixelSize(), 12);
+    }
 }
 
 QTEST_MAIN(TestRendering)

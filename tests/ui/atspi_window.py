@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""What a screen reader reads of the real window, through AT-SPI: every
+control's role and name (the caption first where there is one), the number
+box's value, and what focus on the kind box announces.
+Usage (under xvfb-run and dbus-run-session): atspi_window.py PROGRAM"""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# role, name and, where it has one, value
+EXPECTED = [
+    ("frame", "Form1", None),
+    ("panel", "Страница", None),
+    ("panel", "Добавление", None),
+    ("text", "Начало страницы", None),
+    ("text", "Тело страницы", None),
+    ("text", "Конец страницы", None),
+    ("text", "Текст элемента", None),
+    ("combo box", "Вид элемента", None),
+    ("push button", "Добавить: добавить элемент", None),
+    ("text", "Текст абзаца", None),
+    ("push button", "Добавить: добавить абзац", None),
+    ("check box", "Жирни: жирный абзац", None),
+    ("check box", "Курсив: абзац курсивом", None),
+    ("spin button", "Размер шрифта абзаца в пикселях", 0.0),
+    ("push button", "СОХРАНИТЬ САЙТ: сохранить страницу", None),
+]
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def application(name, seconds=20):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def descendants(node):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def value_of(node):
+    return Atspi.Value.get_current_value(node) if "Value" in node.get_interfaces() else None
+
+
+def text_of(node):
+    return Atspi.Text.get_text(node, 0, -1) if "Text" in node.get_interfaces() else None
+
+
+def main():
+    program = sys.argv[1]
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    process = subprocess.Popen([program], env=env)
+    try:
+        app = application(os.path.basename(program))
+        if app is None:
+            fail("the program never showed up on the accessibility bus")
+        nodes = [app] + list(descendants(app))
+        seen = [(n.get_role_name(), n.get_name(), value_of(n)) for n in nodes]
+        for role, name, value in EXPECTED:
+            matches = [s for s in seen if s[0] == role and s[1] == name]
+            if not matches:
+                fail("no %s named %r; seen: %r" % (role, name, [s[:2] for s in seen if s[1]]))
+            if value is not None and matches[0][2] != value:
+                fail("%s %r has the value %r, not %r" % (role, name, matches[0][2], value))
+
+        # Focus moves to the kind box: what is announced is the object that
+        # takes the focus, with its name, role and value.
+        focused = []
+
+        def on_focus(event):
+            if event.detail1 == 1:
+                source = event.source
+                focused.append((source.get_role_name(), source.get_name(), text_of(source)))
+
+        listener = Atspi.EventListener.new(on_focus)
+        listener.register("object:state-changed:focused")
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"],
+                                capture_output=True, text=True, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        # From the head box: the body, the tail, the element text, the kind.
+        subprocess.run(["xdotool", "key", "--delay", "200", "Tab", "Tab", "Tab", "Tab"], check=True)
+        loop = GLib.MainLoop()
+        GLib.timeout_add(2000, loop.quit)
+        loop.run()
+        listener.deregister("object:state-changed:focused")
+        if not focused:
+            fail("no focus was announced")
+        role, name, _ = focused[-1]
+        if (role, name) != ("combo box", "Вид элемента"):
+            fail("focus on the kind box is announced as %r, %r (all: %r)" % (name, role, focused))
+        combo = [n for n in nodes if n.get_role_name() == "combo box"][0]
+        values = [text_of(n) for n in descendants(combo)]
+        if "Цитата" not in values:
+            fail("the kind box's value is not read as «Цитата»: %r" % values)
+        print("PASS: roles, names, values and the kind box's focus read as a screen reader reads them")
+    finally:
+        process.terminate()
+        process.wait()
+
+
+main()
