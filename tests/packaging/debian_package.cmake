@@ -25,19 +25,35 @@ field(Maintainer "^[^<]+ <[^@>]+@[^>]+>$")
 field(Section "^web$")
 field(Priority "^optional$")
 field(Depends "libqt6widgets6.*libc6|libc6.*libqt6widgets6")
-field(Description "^put a static HTML page together by hand\n .+\n \\.\n .*Программа в одном окне")
+field(Recommends "^qt6-translations-l10n, qt6-wayland$")
+field(Description "^put a static HTML page together by hand\n [^\n]+\n")
+
+# English only: translations reach Debian through its own channel.
+execute_process(COMMAND dpkg-deb -f ${deb} Description OUTPUT_VARIABLE description)
+string(REGEX MATCH "[^ -~\n]+" foreign "${description}")
+if(foreign)
+    message(FATAL_ERROR "Description is not plain English: '${foreign}'")
+endif()
+# Members compressed as dpkg-deb does by default.
+execute_process(COMMAND ar t ${deb} OUTPUT_VARIABLE members)
+if(NOT members STREQUAL "debian-binary\ncontrol.tar.xz\ndata.tar.xz\n")
+    message(FATAL_ERROR "members: ${members}")
+endif()
 
 execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE listing)
 foreach(file
         ./usr/bin/htmlpage
-        ./usr/share/applications/htmlpage.desktop
+        ./usr/share/applications/ru.htmlpage.htmlpage.desktop
         ./usr/share/icons/hicolor/48x48/apps/htmlpage.png
         ./usr/share/icons/hicolor/scalable/apps/htmlpage.svg
-        ./usr/share/metainfo/ru.htmlpage.HtmlPage.metainfo.xml
+        ./usr/share/metainfo/ru.htmlpage.htmlpage.metainfo.xml
         ./usr/share/man/man1/htmlpage.1.gz
         ./usr/share/man/ru/man1/htmlpage.1.gz
         ./usr/share/doc/htmlpage/copyright
-        ./usr/share/doc/htmlpage/changelog.gz)
+        ./usr/share/doc/htmlpage/changelog.gz
+        ./usr/share/doc/htmlpage/README.md
+        ./usr/share/doc/htmlpage/README.ru.md
+        ./usr/share/doc/htmlpage/docs/screenshot.png)
     string(REPLACE "." "\\." pattern "${file}")
     if(NOT listing MATCHES " ${pattern}\n")
         message(FATAL_ERROR "not in the package: ${file}\n${listing}")

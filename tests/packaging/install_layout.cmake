@@ -9,7 +9,7 @@ if(failed)
 endif()
 set(expected
     bin/htmlpage
-    share/applications/htmlpage.desktop
+    share/applications/ru.htmlpage.htmlpage.desktop
     share/icons/hicolor/scalable/apps/htmlpage.svg)
 foreach(size 16 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/htmlpage.png)
