@@ -36,16 +36,20 @@ void TestCommandLine::arguments_data()
     const QString english = u"C.UTF-8"_s;
     QTest::newRow("--help") << QStringList{u"--help"_s} << english << 0 << usage << u"^$"_s;
     QTest::newRow("-h") << QStringList{u"-h"_s} << english << 0 << usage << u"^$"_s;
+#ifndef Q_OS_WIN // Windows takes the language from the user's settings, not from LANG
     QTest::newRow("--help, Russian locale") << QStringList{u"--help"_s} << u"ru_RU.UTF-8"_s << 0 << russianUsage
                                             << u"^$"_s;
+#endif
     QTest::newRow("--version") << QStringList{u"--version"_s} << english << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s
                                << u"^$"_s;
     QTest::newRow("-v") << QStringList{u"-v"_s} << english << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s << u"^$"_s;
     QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << english << 2 << u"^$"_s
                                     << u"^htmlpage: unknown option '--frobnicate'\\n"_s + tryHelp;
+#ifndef Q_OS_WIN
     QTest::newRow("unknown option, Russian locale")
         << QStringList{u"--frobnicate"_s} << u"ru_RU.UTF-8"_s << 2 << u"^$"_s
         << u"^htmlpage: неизвестный параметр «--frobnicate»\\nИспользование: htmlpage \\[ФАЙЛ\\]"_s;
+#endif
     QTest::newRow("two pages") << QStringList{u"a.html"_s, u"b.html"_s} << english << 2 << u"^$"_s
                                << u"^htmlpage: unexpected argument 'b\\.html': one page is opened at a time\\n"_s
                                       + tryHelp;

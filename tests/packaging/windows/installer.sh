@@ -17,12 +17,14 @@ fail() {
 }
 wait_for_wine() { WINEPREFIX=$HTMLPAGE_WINEPREFIX wineserver -w; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\htmlpage'
+application_key='HKLM\Software\Classes\Applications\htmlpage.exe'
+open_with_key='HKLM\Software\Classes\.html\OpenWithList\htmlpage.exe'
 
 "$wine_run" "$installer" /S '/D=C:\Program Files\htmlpage'
 wait_for_wine
 installed="$HTMLPAGE_WINEPREFIX/drive_c/Program Files/htmlpage"
 for file in htmlpage.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe; do
+    styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libssp-0.dll Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 shortcut=$(find "$HTMLPAGE_WINEPREFIX/drive_c" -name 'HTML-страница.lnk' | head -n 1)
@@ -30,6 +32,13 @@ shortcut=$(find "$HTMLPAGE_WINEPREFIX/drive_c" -name 'HTML-страница.lnk'
 grep -q "Start Menu/Programs" <<< "$shortcut" || fail "the shortcut is not in the Start menu: $shortcut"
 grep -aq 'htmlpage.exe' "$shortcut" || fail "the shortcut does not start htmlpage.exe"
 "$wine_run" reg query "$uninstall_key" > /dev/null 2>&1 || fail "no uninstall entry"
+# Under "Open with" for .html, opening the page it is given; not the default.
+command=$("$wine_run" reg query "$application_key\\shell\\open\\command" /ve | tr -d '\r' | grep -o '".*')
+[ "$command" = '"C:\Program Files\htmlpage\htmlpage.exe" "%1"' ] || fail "the Open with command is: $command"
+"$wine_run" reg query "$application_key\\SupportedTypes" /v .html > /dev/null 2>&1 || fail "not registered for .html"
+"$wine_run" reg query "$open_with_key" > /dev/null 2>&1 || fail "not in the .html Open with list"
+default=$("$wine_run" reg query 'HKLM\Software\Classes\.html' /ve 2> /dev/null | tr -d '\r')
+! grep -qi htmlpage <<< "$default" || fail "made itself the default program for .html: $default"
 version=$("$wine_run" 'C:\Program Files\htmlpage\htmlpage.exe' --version | tr -d '\r')
 [ "$version" = "htmlpage 1.0.0.0" ] || fail "the installed program says: $version"
 
@@ -42,4 +51,6 @@ done
 [ ! -e "$installed" ] || fail "left behind: $(find "$installed")"
 [ -z "$(find "$HTMLPAGE_WINEPREFIX/drive_c" -name 'HTML-страница.lnk')" ] || fail "the shortcut is left behind"
 ! "$wine_run" reg query "$uninstall_key" > /dev/null 2>&1 || fail "the uninstall entry is left behind"
+! "$wine_run" reg query "$application_key" > /dev/null 2>&1 || fail "the Open with entry is left behind"
+! "$wine_run" reg query "$open_with_key" > /dev/null 2>&1 || fail "the .html Open with entry is left behind"
 echo "PASS: installed, run and uninstalled without a trace"

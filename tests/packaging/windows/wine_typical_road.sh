@@ -3,8 +3,10 @@
 # real X server, by keyboard alone as a user could: a heading, a bold
 # paragraph of size 14, a save through Windows' own dialog, compared to the
 # byte; then a save onto a folder, which must show the error box captioned
-# "htmlpage" and write nothing. Cyrillic goes in through the clipboard: Wine
-# reads the keyboard map once, and xdotool cannot type it.
+# "htmlpage" and write nothing; then the saved page given on the command
+# line, as Explorer's "Open with" gives it, saved back by Return in the
+# dialog, to the byte. Cyrillic goes in through the clipboard: Wine reads
+# the keyboard map once, and xdotool cannot type it.
 # Usage (a display must be set, as under xvfb-run): wine_typical_road.sh PORTABLE_FOLDER WINE_RUN
 set -euo pipefail
 
@@ -81,4 +83,25 @@ box=$(window '^htmlpage$') || fail "no error box captioned htmlpage"
 keys Return
 [ "$(ls -A "$work" | sort | tr '\n' ' ')" = "expected folder.html index.html log " ] || fail "files: $(ls -A "$work")"
 [ -z "$(ls -A "$work/folder.html")" ] || fail "something was written into the folder"
-echo "PASS: the typical road saved the expected page under Wine, and a failed save showed its error box"
+
+# The page again, opened from the command line.
+kill "$pid"
+wait "$pid" 2> /dev/null || true
+before=$(stat -c %Y.%i "$work/index.html")
+sleep 1
+HTMLPAGE_WINE_DESKTOP=1 "$wine_run" "$portable/htmlpage.exe" "Z:${work//\//\\}\\index.html" > "$work/log" 2>&1 &
+pid=$!
+main=$(window '^Form1$') || fail "no window for the opened page: $(cat "$work/log")"
+xdotool windowfocus --sync "$main"
+sleep 1
+keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return   # from HTML1 to Button2
+dialog=$(dialog_window) || fail "no save dialog for the opened page"
+xdotool windowfocus --sync "$dialog"
+keys Return                            # the name it offers: the page's own
+for _ in $(seq 100); do
+    [ "$(stat -c %Y.%i "$work/index.html")" != "$before" ] && break
+    sleep 0.1
+done
+[ "$(stat -c %Y.%i "$work/index.html")" != "$before" ] || fail "the opened page was not saved back"
+cmp "$work/expected" "$work/index.html" || fail "the page saved back differs: $(od -c "$work/index.html" | head -n 20)"
+echo "PASS: the typical road saved the expected page under Wine, a failed save showed its error box, and the page opened from the command line was saved back unchanged"
