@@ -65,6 +65,7 @@ private Q_SLOTS:
     void kindList_choiceShowsItsStart_data();
     void kindList_choiceShowsItsStart();
     void kindList_showsEveryEntryWhole();
+    void kindField_showsNoSelectionWithoutTheFocus_data();
     void kindField_showsNoSelectionWithoutTheFocus();
     void startState_offersNothingToUndo_data();
     void startState_offersNothingToUndo();
@@ -613,19 +614,31 @@ void TestForm1::kindList_showsEveryEntryWhole()
     QTest::keyClick(list, Qt::Key_Escape);
 }
 
+void TestForm1::kindField_showsNoSelectionWithoutTheFocus_data()
+{
+    QTest::addColumn<int>("chosen"); // -1: none, as at start
+
+    QTest::newRow("as it starts, tabbed through") << -1;
+    QTest::newRow("a kind chosen") << 3;
+}
+
 void TestForm1::kindField_showsNoSelectionWithoutTheFocus()
 {
+    QFETCH(int, chosen);
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->ТИП1->setFocus(Qt::TabFocusReason);
-    chooseKind(3);
+    m_form->Текст1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_form->Текст1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->ТИП1);
+    if (chosen >= 0)
+        chooseKind(chosen);
     QVERIFY(m_form->ТИП1->lineEdit()->hasSelectedText());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 
     QCOMPARE(QApplication::focusWidget(), m_form->Button1);
     QVERIFY(!m_form->ТИП1->lineEdit()->hasSelectedText());
-    QCOMPARE(m_form->ТИП1->currentIndex(), 3);
+    QCOMPARE(m_form->ТИП1->currentIndex(), chosen);
 }
 
 void TestForm1::startState_offersNothingToUndo_data()
