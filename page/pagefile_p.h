@@ -30,6 +30,13 @@ Error tooLargeToOpen(const QString &absolutePath);
 // notARegularFile, or tooLargeToOpen beyond `limit` bytes.
 QByteArray ReadPageFile(const QString &absolutePath, qint64 limit);
 
+// Reads a file to its end through `read` (which returns how many bytes it
+// read, 0 at the end, and throws on a failure), with room first for the
+// `expected` bytes the file says it has: it may have grown since. Throws
+// tooLargeToOpen beyond `limit` bytes.
+QByteArray ReadToEnd(const QString &absolutePath, qint64 expected, qint64 limit,
+                     const std::function<qint64(char *data, qint64 size)> &read);
+
 // Where a page is being written. A regular file that exists is replaced
 // atomically (a new file beside it, put in place by a rename once every
 // byte is on disk) keeping what the file is: owner, group, mode, ACL,

@@ -21,6 +21,27 @@ Error tooLargeToOpen(const QString &absolutePath)
                                         .arg(MaxPageBytes >> 20));
 }
 
+QByteArray ReadToEnd(const QString &absolutePath, qint64 expected, qint64 limit,
+                     const std::function<qint64(char *data, qint64 size)> &read)
+{
+    if (expected > limit)
+        throw tooLargeToOpen(absolutePath);
+    QByteArray bytes(expected, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size())
+            bytes.resize(std::min(limit + 1, std::max<qint64>(bytes.size() * 2, 4096)));
+        const qint64 done = read(bytes.data() + got, bytes.size() - got);
+        if (done == 0)
+            break;
+        got += done;
+        if (got > limit)
+            throw tooLargeToOpen(absolutePath);
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
 } // namespace detail
 
 namespace {

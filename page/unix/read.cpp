@@ -30,25 +30,12 @@ QByteArray ReadPageFile(const QString &path, qint64 limit)
         throw cannotOpen(path, reasonFor(errno));
     if (!S_ISREG(status.st_mode))
         throw notARegularFile(path);
-    if (status.st_size > limit)
-        throw tooLargeToOpen(path);
-    // Read to its end, whatever size it said it had: it may be growing.
-    QByteArray bytes(status.st_size, Qt::Uninitialized);
-    qint64 got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(std::min(limit + 1, std::max<qint64>(bytes.size() * 2, 4096)));
-        const ssize_t read = retryingOnInterrupt([&] { return ::read(file.get(), bytes.data() + got, bytes.size() - got); });
-        if (read < 0)
+    return ReadToEnd(path, status.st_size, limit, [&](char *data, qint64 size) {
+        const ssize_t done = retryingOnInterrupt([&] { return ::read(file.get(), data, size); });
+        if (done < 0)
             throw cannotOpen(path, reasonFor(errno));
-        if (read == 0)
-            break;
-        got += read;
-        if (got > limit)
-            throw tooLargeToOpen(path);
-    }
-    bytes.truncate(got);
-    return bytes;
+        return qint64(done);
+    });
 }
 
 } // namespace page::detail

@@ -19,24 +19,12 @@ QByteArray ReadPageFile(const QString &path, qint64 limit)
         || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw notARegularFile(path);
     const qint64 size = qint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
-    if (size > limit)
-        throw tooLargeToOpen(path);
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(std::min(limit + 1, std::max<qint64>(bytes.size() * 2, 4096)));
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + got, DWORD(std::min<qint64>(bytes.size() - got, 1 << 30)), &read, nullptr))
+    return ReadToEnd(path, size, limit, [&](char *data, qint64 wanted) {
+        DWORD done = 0;
+        if (!ReadFile(file.get(), data, DWORD(std::min<qint64>(wanted, 1 << 30)), &done, nullptr))
             throw cannotOpen(path, reasonFor(GetLastError()));
-        if (read == 0)
-            break;
-        got += read;
-        if (got > limit)
-            throw tooLargeToOpen(path);
-    }
-    bytes.truncate(got);
-    return bytes;
+        return qint64(done);
+    });
 }
 
 } // namespace page::detail

@@ -69,16 +69,6 @@ bool makeSocket(const QString &path)
     return bound;
 }
 
-QString failureToOpen(const QString &path)
-{
-    try {
-        ReadPage(path);
-        return QString();
-    } catch (const Error &e) {
-        return e.message();
-    }
-}
-
 bool makeLink(const QString &link, const QString &target)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;

@@ -5,7 +5,9 @@
 
 #include "files.h"
 #include "initialtexts.h"
+#include "savefailure.h"
 #include "systemreason.h"
+#include "unopenable.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,16 +32,6 @@ namespace {
 
 const QString Heading = u"<h2>Привет</h2>\r\n"_s;
 const QString Paragraph = u"<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s;
-
-QString failureOf(const QString &path)
-{
-    try {
-        ReadPage(path);
-        return QString();
-    } catch (const Error &e) {
-        return e.message();
-    }
-}
 
 } // namespace
 
@@ -130,16 +122,9 @@ void TestPageOpen::readPage_refused()
     QFETCH(int, error);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
-    QVERIFY(writeBytes(dir.filePath(u"latin1.html"_s), "caf\xE9"));
-    QVERIFY(writeBytes(dir.filePath(u"cut.html"_s), "\xD0\x96\xD0"));
-    QVERIFY(writeBytes(dir.filePath(u"surrogate.html"_s), "\xED\xA0\x80"));
-    QVERIFY(writeBytes(dir.filePath(u"utf16.html"_s), QByteArray("\xFF\xFE<\0p\0>\0", 8)));
-    QFile huge(dir.filePath(u"huge.html"_s));
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxPageBytes + 1));
-    huge.close();
+    QVERIFY(makeUnopenablePages(dir.path()));
 
-    QCOMPARE(failureOf(dir.filePath(name)),
+    QCOMPARE(failureToOpen(dir.filePath(name)),
              u"Cannot open file \"%1\". %2"_s.arg(QDir::toNativeSeparators(dir.filePath(name)),
                                                   error ? systemReason(error) : reason));
 }

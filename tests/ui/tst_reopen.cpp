@@ -10,6 +10,7 @@
 #include "initialtexts.h"
 #include "systemreason.h"
 #include "typing.h"
+#include "unopenable.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -183,11 +184,7 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
     QFETCH(int, error);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
-    QVERIFY(writeBytes(dir.filePath(u"latin1.html"_s), "<body>caf\xE9</body>"));
-    QFile huge(dir.filePath(u"huge.html"_s));
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((64 << 20) + 1));
-    huge.close();
+    QVERIFY(makeUnopenablePages(dir.path()));
     const std::unique_ptr<TForm1> form = shownWindow();
     QVERIFY(form);
     const QStringList texts = textsOf(*form);
