@@ -1,5 +1,6 @@
 #include "pagefile_p.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace page::detail {
@@ -56,6 +57,19 @@ private:
 };
 
 } // namespace
+
+bool CopyThroughBuffer(qint64 size, const std::function<qint64(char *data, qint64 size, qint64 offset)> &read,
+                       const std::function<bool(const char *data, qint64 size, qint64 offset)> &write)
+{
+    char buffer[64 * 1024];
+    for (qint64 offset = 0; offset < size;) {
+        const qint64 got = read(buffer, std::min<qint64>(size - offset, sizeof buffer), offset);
+        if (got <= 0 || !write(buffer, got, offset))
+            return false;
+        offset += got;
+    }
+    return true;
+}
 
 std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
 {

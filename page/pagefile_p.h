@@ -92,6 +92,12 @@ public:
     virtual void removeCopy(const QString &copyPath) = 0;
 };
 
+// Copies `size` bytes through a buffer, at the same offsets: `read` returns
+// how many bytes it read (0 or less: the copy fails), `write` whether it
+// wrote all it was given. It works between any two file systems.
+bool CopyThroughBuffer(qint64 size, const std::function<qint64(char *data, qint64 size, qint64 offset)> &read,
+                       const std::function<bool(const char *data, qint64 size, qint64 offset)> &write);
+
 // Writes over a page in place so that a failure at any point, a crash
 // included, leaves the earlier page whole: in the page, put back, or in the
 // copy, whose path the message then names.

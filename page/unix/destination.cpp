@@ -117,10 +117,10 @@ private:
 class PosixInPlaceFile final : public InPlaceFile
 {
 public:
-    PosixInPlaceFile(PagePlace place, OpenedPage page, bool copyBeside)
+    PosixInPlaceFile(PagePlace place, OpenedPage page, PageIdentity identity, bool copyBeside)
         : m_place(std::move(place))
         , m_page(std::move(page))
-        , m_identity(m_page.fd.get(), m_page.status)
+        , m_identity(std::move(identity))
         , m_copyBeside(copyBeside)
     {
     }
@@ -184,15 +184,16 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, PagePlace pla
                                               const std::function<qint64()> &pageSize)
 {
     const bool folderKeepsNames = appendOnly(place.folder.get());
+    PageIdentity identity(page.fd.get(), page.status);
     if (page.status.st_nlink == 1 && !folderKeepsNames) {
-        PageIdentity identity(page.fd.get(), page.status);
         std::optional<FreshFile> fresh = FreshFile::create(place.folder.get(), 0600);
         if (fresh && identity.giveBeforeWriting(fresh->fd()))
             return std::make_unique<FreshDestination>(path, std::move(place), std::move(*fresh), std::move(identity));
     }
     if (!page.readable)
         refuse(path, EACCES); // no copy could be kept of the earlier page
-    return InPlaceDestination(std::make_unique<PosixInPlaceFile>(std::move(place), std::move(page), !folderKeepsNames),
+    return InPlaceDestination(std::make_unique<PosixInPlaceFile>(std::move(place), std::move(page),
+                                                                 std::move(identity), !folderKeepsNames),
                               pageSize());
 }
 

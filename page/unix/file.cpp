@@ -2,7 +2,6 @@
 
 #include "pagefile_p.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -41,21 +40,15 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
 
 bool copyContents(int from, int to, qint64 size)
 {
-    // Through a buffer: it works between any two file systems.
-    char buffer[64 * 1024];
-    for (qint64 offset = 0; offset < size;) {
-        const ssize_t got = retryingOnInterrupt(
-            [&] { return ::pread(from, buffer, std::min<qint64>(size - offset, sizeof buffer), offset); });
-        if (got <= 0) {
+    return CopyThroughBuffer(
+        size,
+        [&](char *data, qint64 wanted, qint64 offset) -> qint64 {
+            const ssize_t got = retryingOnInterrupt([&] { return ::pread(from, data, wanted, offset); });
             if (got == 0)
-                errno = EIO; // the page is shorter than it was: copy nothing half
-            return false;
-        }
-        if (!writeAll(to, buffer, got, offset))
-            return false;
-        offset += got;
-    }
-    return true;
+                errno = EIO; // the file is shorter than it was: copy nothing half
+            return got;
+        },
+        [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
 }
 
 void syncFolder(int folder)

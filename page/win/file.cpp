@@ -2,7 +2,6 @@
 
 #include "pagefile_p.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -51,19 +50,16 @@ bool writeAll(HANDLE file, const char *data, qint64 size, qint64 offset)
 
 bool copyContents(HANDLE from, HANDLE to, qint64 size)
 {
-    constexpr qint64 BufferSize = 1 << 20;
-    QByteArray buffer(std::min(size, BufferSize), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < size;) {
-        OVERLAPPED at{};
-        at.Offset = DWORD(offset);
-        at.OffsetHigh = DWORD(offset >> 32);
-        DWORD got = 0;
-        if (!ReadFile(from, buffer.data(), DWORD(std::min(size - offset, BufferSize)), &got, &at) || got == 0
-            || !writeAll(to, buffer.constData(), got, offset))
-            return false;
-        offset += got;
-    }
-    return true;
+    return CopyThroughBuffer(
+        size,
+        [&](char *data, qint64 wanted, qint64 offset) -> qint64 {
+            OVERLAPPED at{};
+            at.Offset = DWORD(offset);
+            at.OffsetHigh = DWORD(offset >> 32);
+            DWORD got = 0;
+            return ReadFile(from, data, DWORD(wanted), &got, &at) ? qint64(got) : -1;
+        },
+        [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
 }
 
 UniqueHandle createHidden(const QString &folder, QString &name)
