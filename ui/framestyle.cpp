@@ -94,17 +94,22 @@ QColor FocusFrameColour(const QPalette &palette)
     return apart(palette.color(QPalette::Highlight), palette);
 }
 
-void DrawFrame(QPainter *painter, const QRect &rect, const QColor &colour)
+void DrawFrame(QPainter *painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight)
 {
     // One logical pixel, filled rather than stroked: a stroke at a
     // fractional scale can fall between device pixels.
     painter->save();
     const QRectF box(rect);
-    painter->fillRect(QRectF(box.left(), box.top(), box.width(), 1), colour);
-    painter->fillRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1), colour);
-    painter->fillRect(QRectF(box.left(), box.top(), 1, box.height()), colour);
-    painter->fillRect(QRectF(box.right() - 1, box.top(), 1, box.height()), colour);
+    painter->fillRect(QRectF(box.left(), box.top(), box.width(), 1), topLeft);
+    painter->fillRect(QRectF(box.left(), box.top(), 1, box.height()), topLeft);
+    painter->fillRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1), bottomRight);
+    painter->fillRect(QRectF(box.right() - 1, box.top(), 1, box.height()), bottomRight);
     painter->restore();
+}
+
+void DrawFrame(QPainter *painter, const QRect &rect, const QColor &colour)
+{
+    DrawFrame(painter, rect, colour, colour);
 }
 
 void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

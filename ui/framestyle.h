@@ -39,5 +39,8 @@ public:
 // (the windows that use it go first).
 FrameStyle *WindowStyle();
 
-// Draws a border one logical pixel wide just inside `rect`.
+// Draws a border one logical pixel wide just inside `rect`: its top and left
+// sides in one colour, its bottom and right sides in another (a bevel), or
+// all in one.
+void DrawFrame(QPainter *painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight);
 void DrawFrame(QPainter *painter, const QRect &rect, const QColor &colour);

@@ -30,15 +30,26 @@ std::wstring nativeOf(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+namespace {
+
+// Where a read or a write on a synchronous handle takes place.
+OVERLAPPED at(qint64 offset)
+{
+    OVERLAPPED position{};
+    position.Offset = DWORD(offset);
+    position.OffsetHigh = DWORD(offset >> 32);
+    return position;
+}
+
+} // namespace
+
 bool writeAll(HANDLE file, const char *data, qint64 size, qint64 offset)
 {
     while (size > 0) {
-        OVERLAPPED at{};
-        at.Offset = DWORD(offset);
-        at.OffsetHigh = DWORD(offset >> 32);
+        OVERLAPPED position = at(offset);
         DWORD done = 0;
         const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-        if (!WriteFile(file, data, chunk, &done, offset < 0 ? nullptr : &at) || done == 0)
+        if (!WriteFile(file, data, chunk, &done, offset < 0 ? nullptr : &position) || done == 0)
             return false;
         data += done;
         size -= done;
@@ -53,11 +64,9 @@ bool copyContents(HANDLE from, HANDLE to, qint64 size)
     return CopyThroughBuffer(
         size,
         [&](char *data, qint64 wanted, qint64 offset) -> qint64 {
-            OVERLAPPED at{};
-            at.Offset = DWORD(offset);
-            at.OffsetHigh = DWORD(offset >> 32);
+            OVERLAPPED position = at(offset);
             DWORD got = 0;
-            return ReadFile(from, data, DWORD(wanted), &got, &at) ? qint64(got) : -1;
+            return ReadFile(from, data, DWORD(wanted), &got, &position) ? qint64(got) : -1;
         },
         [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
 }
