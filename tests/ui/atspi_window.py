@@ -39,9 +39,11 @@ def fail(message):
     sys.exit(1)
 
 
-def application(name, seconds=20):
+def application(process, name, seconds=20):
     deadline = time.time() + seconds
     while time.time() < deadline:
+        if process.poll() is not None:
+            fail("the program ended with status %d before it showed up" % process.returncode)
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
@@ -74,7 +76,7 @@ def main():
     env.pop("XDG_CURRENT_DESKTOP", None)
     process = subprocess.Popen([program], env=env)
     try:
-        app = application(os.path.basename(program))
+        app = application(process, os.path.basename(program))
         if app is None:
             fail("the program never showed up on the accessibility bus")
         nodes = [app] + list(descendants(app))
