@@ -104,8 +104,19 @@ def main():
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
         # From the head box: the body, the tail, the element text, the kind.
         subprocess.run(["xdotool", "key", "--delay", "200", "Tab", "Tab", "Tab", "Tab"], check=True)
+        # Events come through the main loop: run it until the kind box has the
+        # focus, with room for a slow (sanitized) build, then a little longer
+        # for a focus that would wrongly follow.
         loop = GLib.MainLoop()
-        GLib.timeout_add(2000, loop.quit)
+        deadline = time.time() + 15
+
+        def kind_box_focused():
+            if (focused and focused[-1][0] == "combo box") or time.time() > deadline:
+                GLib.timeout_add(300, loop.quit)
+                return False
+            return True
+
+        GLib.timeout_add(100, kind_box_focused)
         loop.run()
         listener.deregister("object:state-changed:focused")
         if not focused:

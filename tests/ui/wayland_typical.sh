@@ -3,10 +3,13 @@
 # server that xvfb-run makes, the one backend here with a seat for input),
 # driven by keyboard alone: a letter typed into the head, Tab to the save
 # button, Return, a name typed into the save dialog, Return. The saved page
-# must hold the letter. Usage (under xvfb-run): wayland_typical.sh PROGRAM
+# must hold the letter. Usage (under xvfb-run and dbus-run-session):
+# wayland_typical.sh PROGRAM
 set -euo pipefail
 
 program=$(realpath "$1")
+# Which window weston has made active, from the accessibility bus.
+active() { /usr/bin/python3 "$(dirname "$0")/atspi_wait.py" "$(basename "$program")" "$1"; }
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
@@ -33,10 +36,10 @@ done
 
 # Wayland only: without the wayland plugin Qt stops here, it does not fall
 # back to X.
-(cd "$work" && WAYLAND_DISPLAY=htmlpage-test QT_QPA_PLATFORM=wayland exec "$program") > "$work/program.log" 2>&1 &
+(cd "$work" && WAYLAND_DISPLAY=htmlpage-test QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    exec "$program") > "$work/program.log" 2>&1 &
 pids+=($!)
-sleep 3
-kill -0 "${pids[1]}" 2> /dev/null || fail "the program ended"
+active frame || fail "the window never became active$(kill -0 "${pids[1]}" 2> /dev/null || echo ': the program ended')"
 # No window manager: keys go where the pointer is, weston's window.
 xdotool mousemove 512 384
 
@@ -44,7 +47,7 @@ xdotool mousemove 512 384
 xdotool key --delay 100 x
 for _ in $(seq 11); do xdotool key --delay 100 Tab; done
 xdotool key Return
-sleep 2
+active dialog || fail "no save dialog"
 xdotool type --delay 50 "$work/page"
 xdotool key Return
 for _ in $(seq 50); do

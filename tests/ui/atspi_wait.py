@@ -1,0 +1,44 @@
+#!/usr/bin/python3
+"""Waits until a program's window with the given role is the active one, as
+the accessibility bus reports it: on Wayland the one sign, seen from outside,
+that the compositor has shown the window and keys now reach it.
+Usage (under dbus-run-session, the program started with
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1): atspi_wait.py NAME ROLE [SECONDS]
+Exit status 0 once it is, 1 when the time is up."""
+
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def active_window(name, role):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or app.get_name() != name:
+            continue
+        for j in range(app.get_child_count()):
+            window = app.get_child_at_index(j)
+            if (window is not None and window.get_role_name() == role
+                    and window.get_state_set().contains(Atspi.StateType.ACTIVE)):
+                return window
+    return None
+
+
+def main():
+    name, role = sys.argv[1], sys.argv[2]
+    deadline = time.time() + (float(sys.argv[3]) if len(sys.argv) > 3 else 30)
+    while time.time() < deadline:
+        if active_window(name, role) is not None:
+            return 0
+        time.sleep(0.2)
+    print("no active %s of %s within the time" % (role, name), file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
