@@ -2,6 +2,8 @@
 # scratch folder and home of their own, the program started there, and the
 # helpers they share. The display must be set, as under xvfb-run.
 
+# xdotool types Cyrillic only when the locale's characters are UTF-8.
+export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 # The dialog keeps its history in the user's settings: not in the real ones.
 home=$(mktemp -d)

@@ -9,6 +9,8 @@
 # the keyboard map once, and xdotool cannot type it.
 # Usage (a display must be set, as under xvfb-run): wine_typical_road.sh PORTABLE_FOLDER WINE_RUN
 set -euo pipefail
+# UTF-8 for the clipboard's Cyrillic, whatever the caller's locale.
+export LC_ALL=C.UTF-8
 
 portable=$(realpath "$1")
 wine_run=$(realpath "$2")
