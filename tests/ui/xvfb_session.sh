@@ -3,7 +3,7 @@
 # helpers they share. The display must be set, as under xvfb-run.
 
 # xdotool types Cyrillic only when the locale's characters are UTF-8.
-export LC_ALL=C.UTF-8
+[ "$(locale charmap 2> /dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 # The dialog keeps its history in the user's settings: not in the real ones.
 home=$(mktemp -d)

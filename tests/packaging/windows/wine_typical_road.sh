@@ -10,7 +10,7 @@
 # Usage (a display must be set, as under xvfb-run): wine_typical_road.sh PORTABLE_FOLDER WINE_RUN
 set -euo pipefail
 # UTF-8 for the clipboard's Cyrillic, whatever the caller's locale.
-export LC_ALL=C.UTF-8
+[ "$(locale charmap 2> /dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 portable=$(realpath "$1")
 wine_run=$(realpath "$2")
