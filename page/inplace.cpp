@@ -71,6 +71,21 @@ bool CopyThroughBuffer(qint64 size, const std::function<qint64(char *data, qint6
     return true;
 }
 
+bool WriteInPieces(const char *data, qint64 size, qint64 offset,
+                   const std::function<qint64(const char *data, qint64 size, qint64 offset)> &writeSome)
+{
+    while (size > 0) {
+        const qint64 done = writeSome(data, size, offset);
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= done;
+        if (offset >= 0)
+            offset += done;
+    }
+    return true;
+}
+
 std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
 {
     return std::make_unique<InPlace>(std::move(file), pageSize);

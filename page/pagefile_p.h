@@ -98,6 +98,12 @@ public:
 bool CopyThroughBuffer(qint64 size, const std::function<qint64(char *data, qint64 size, qint64 offset)> &read,
                        const std::function<bool(const char *data, qint64 size, qint64 offset)> &write);
 
+// Writes all `size` bytes of `data` through `writeSome`, which writes what
+// it can at `offset` (at the file's own position where that is negative)
+// and returns how many bytes: 0 or less, the write fails.
+bool WriteInPieces(const char *data, qint64 size, qint64 offset,
+                   const std::function<qint64(const char *data, qint64 size, qint64 offset)> &writeSome);
+
 // Writes over a page in place so that a failure at any point, a crash
 // included, leaves the earlier page whole: in the page, put back, or in the
 // copy, whose path the message then names.

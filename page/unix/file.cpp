@@ -20,22 +20,13 @@ void refuse(const QString &path, int error)
 
 bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        const ssize_t done = retryingOnInterrupt([&] {
-            return offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
-        });
-        if (done < 0)
-            return false;
-        if (done == 0) { // no progress and no reason: a full disk, in effect
+    return WriteInPieces(data, size, offset, [fd](const char *piece, qint64 length, qint64 where) -> qint64 {
+        const ssize_t done = retryingOnInterrupt(
+            [&] { return where < 0 ? ::write(fd, piece, length) : ::pwrite(fd, piece, length, where); });
+        if (done == 0) // no progress and no reason: a full disk, in effect
             errno = ENOSPC;
-            return false;
-        }
-        data += done;
-        size -= done;
-        if (offset >= 0)
-            offset += done;
-    }
-    return true;
+        return done;
+    });
 }
 
 bool copyContents(int from, int to, qint64 size)

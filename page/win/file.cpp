@@ -45,18 +45,12 @@ OVERLAPPED at(qint64 offset)
 
 bool writeAll(HANDLE file, const char *data, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        OVERLAPPED position = at(offset);
+    return WriteInPieces(data, size, offset, [file](const char *piece, qint64 length, qint64 where) -> qint64 {
+        OVERLAPPED position = at(where);
         DWORD done = 0;
-        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-        if (!WriteFile(file, data, chunk, &done, offset < 0 ? nullptr : &position) || done == 0)
-            return false;
-        data += done;
-        size -= done;
-        if (offset >= 0)
-            offset += done;
-    }
-    return true;
+        const DWORD chunk = DWORD(std::min<qint64>(length, 1 << 30));
+        return WriteFile(file, piece, chunk, &done, where < 0 ? nullptr : &position) ? qint64(done) : -1;
+    });
 }
 
 bool copyContents(HANDLE from, HANDLE to, qint64 size)
