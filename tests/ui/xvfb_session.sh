@@ -2,6 +2,8 @@
 # scratch folder and home of their own, the program started there, and the
 # helpers they share. The display must be set, as under xvfb-run.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindows.sh"
+
 # xdotool types Cyrillic only when the locale's characters are UTF-8.
 [ "$(locale charmap 2> /dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -17,11 +19,6 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # Starts the program in the scratch folder (the command may put something
 # before it, such as prlimit) and waits for its window.
 start_program() {
@@ -35,17 +32,6 @@ start_program() {
 }
 
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-
-# Waits up to ten seconds for a visible window other than the main one.
-dialog_window() {
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --name '.' 2> /dev/null); do
-            [ "$id" != "$main" ] && echo "$id" && return 0
-        done
-        sleep 0.1
-    done
-    return 1
-}
 
 # Clicks «СОХРАНИТЬ САЙТ» and answers the save dialog with a name.
 save_as() {

@@ -15,6 +15,7 @@ set -euo pipefail
 portable=$(realpath "$1")
 wine_run=$(realpath "$2")
 typical_page=$(realpath "$(dirname "$0")/../../support/typical_page")
+source "$(dirname "$0")/../../support/xwindows.sh"
 work=$(mktemp -d)
 pid=
 finish() {
@@ -23,21 +24,7 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-# The save dialog has no title: the visible window that is not the main one.
-dialog_window() {
-    for _ in $(seq 150); do
-        for id in $(xdotool search --onlyvisible --classname '.' 2> /dev/null); do
-            [ "$id" != "$main" ] && echo "$id" && return 0
-        done
-        sleep 0.2
-    done
-    return 1
-}
 paste() {
     printf '%s' "$1" | xclip -selection clipboard
     xdotool key --delay 100 ctrl+v
@@ -62,7 +49,7 @@ keys ctrl+a 1 4
 keys shift+Tab shift+Tab shift+Tab Return   # АБЗАЦКНОПКА
 keys Tab Tab Tab Tab Return            # Button2
 
-dialog=$(dialog_window) || fail "no save dialog"
+dialog=$(dialog_window 30) || fail "no save dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 50 "Z:${work//\//\\}\\index"
 keys Return
@@ -76,7 +63,7 @@ cmp "$work/expected" "$work/index.html" || fail "the saved page differs: $(od -c
 # A name whose page would be a folder: the error box, and nothing written.
 xdotool windowfocus --sync "$main"
 keys Return                            # Button2 still has the focus
-dialog=$(dialog_window) || fail "no second save dialog"
+dialog=$(dialog_window 30) || fail "no second save dialog"
 xdotool windowfocus --sync "$dialog"
 keys ctrl+a
 xdotool type --delay 50 "Z:${work//\//\\}\\folder"
@@ -97,7 +84,7 @@ main=$(window '^Form1$') || fail "no window for the opened page: $(cat "$work/lo
 xdotool windowfocus --sync "$main"
 sleep 1
 keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return   # from HTML1 to Button2
-dialog=$(dialog_window) || fail "no save dialog for the opened page"
+dialog=$(dialog_window 30) || fail "no save dialog for the opened page"
 xdotool windowfocus --sync "$dialog"
 keys Return                            # the name it offers: the page's own
 for _ in $(seq 100); do
