@@ -47,12 +47,9 @@ void KindBox::forgetChoice()
 void KindBox::showPopup()
 {
     if (currentIndex() < 0 && !currentText().isEmpty()) {
-        for (int i = 0; i < count(); ++i) {
-            if (itemText(i).startsWith(currentText(), Qt::CaseInsensitive)) {
-                setCurrentIndex(i);
-                break;
-            }
-        }
+        // The first entry that starts with the typed text, in any case.
+        if (const int typed = findText(currentText(), Qt::MatchStartsWith); typed >= 0)
+            setCurrentIndex(typed);
     }
     // Wide enough for every entry whole, however narrow the box.
     QAbstractItemView *list = view();
