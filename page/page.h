@@ -66,6 +66,11 @@ QString PageFileName(const QString &chosen);
 // ".html", where it ends so (as written, in that case), else as it is.
 QString ChosenNameFor(const QString &fileName);
 
+// `fileName` made absolute against the working folder, with "." and ".."
+// resolved, by string alone: the system would cut a name at a NUL, and the
+// file need not exist. The path messages name and files are opened by.
+QString AbsolutePageName(const QString &fileName);
+
 // Writes EF BB BF and the page text as UTF-8, exactly as held, replacing any
 // existing file. The file is replaced only once every byte is on disk, so a
 // failed save leaves the earlier file as it was and no temporary file behind.

@@ -116,10 +116,14 @@ QString ChosenNameFor(const QString &fileName)
     return fileName.endsWith(PageSuffix) ? fileName.chopped(PageSuffix.size()) : fileName;
 }
 
+QString AbsolutePageName(const QString &fileName)
+{
+    return QDir::cleanPath(QDir().absoluteFilePath(fileName));
+}
+
 void WritePage(const QString &fileName, const QString &pageText)
 {
-    // By string alone: the system would cut a name at a NUL.
-    const QString path = QDir::cleanPath(QDir().absoluteFilePath(fileName));
+    const QString path = AbsolutePageName(fileName);
     const std::unique_ptr<detail::PageDestination> destination =
         detail::OpenPageDestination(path, [&] { return ByteOrderMarkSize + utf8Length(pageText); });
     destination->write(ByteOrderMark, ByteOrderMarkSize);

@@ -1,7 +1,6 @@
 #include "page.h"
 #include "pagefile_p.h"
 
-#include <QDir>
 #include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -106,7 +105,7 @@ PageTexts SplitPage(const QString &page)
 
 QString ReadPage(const QString &fileName)
 {
-    const QString path = QDir::cleanPath(QDir().absoluteFilePath(fileName));
+    const QString path = AbsolutePageName(fileName);
     QByteArray bytes = detail::ReadPageFile(path, MaxPageBytes);
     const qsizetype start = bytes.startsWith(ByteOrderMark) ? 3 : 0;
     // Any further byte order mark is a character of the page.

@@ -14,7 +14,6 @@
 #include "savedialog.h"
 #include "textbox.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QIcon>
 
@@ -178,7 +177,7 @@ void TForm1::OpenPage(const QString &fileName)
         HTML1->setText(page.head);
         HTML2->setText(page.body);
         HTML3->setText(page.tail);
-        SaveDialog1->setFileName(page::ChosenNameFor(QDir::cleanPath(QDir().absoluteFilePath(fileName))));
+        SaveDialog1->setFileName(page::ChosenNameFor(page::AbsolutePageName(fileName)));
     });
 }
 
