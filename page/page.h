@@ -26,8 +26,13 @@ extern const QStringList TailTemplate;
 bool AtLineStart(QStringView text);
 
 // The characters AddLine appends to a text, given whether that text is
-// AtLineStart. Lets a box append without reading its whole text.
-QString LineAddition(bool atLineStart, const QString &line);
+// AtLineStart. Lets a box append without reading its whole text. A box that
+// holds a page with breaks of another form appends with that form.
+QString LineAddition(bool atLineStart, const QString &line, QStringView lineBreak = LineBreak);
+
+// The form most of the text's line breaks have: CR LF, LF or CR. CR LF, the
+// program's own, where the text has none or as many of another form.
+QStringView PrevailingLineBreak(QStringView text);
 
 // `line` appended to `text` as its new last line, the way a text box appends
 // to its line list: after a line break it is followed by CR LF; otherwise it

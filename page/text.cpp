@@ -26,13 +26,30 @@ bool AtLineStart(QStringView text)
     return text.isEmpty() || text.endsWith(u'\r') || text.endsWith(u'\n');
 }
 
-QString LineAddition(bool atLineStart, const QString &line)
+QString LineAddition(bool atLineStart, const QString &line, QStringView lineBreak)
 {
     if (atLineStart)
-        return line % LineBreak;
+        return line % lineBreak;
     if (line.isEmpty())
-        return LineBreak % LineBreak;
-    return LineBreak % line;
+        return lineBreak % lineBreak;
+    return lineBreak % line;
+}
+
+QStringView PrevailingLineBreak(QStringView text)
+{
+    qsizetype crLf = 0, lf = 0, cr = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            ++lf;
+        } else if (text[i] == u'\r') {
+            const bool pair = i + 1 < text.size() && text[i + 1] == u'\n';
+            ++(pair ? crLf : cr);
+            i += pair;
+        }
+    }
+    if (crLf >= lf && crLf >= cr)
+        return LineBreak;
+    return lf >= cr ? QStringView(u"\n") : QStringView(u"\r");
 }
 
 QString AddLine(const QString &text, const QString &line)

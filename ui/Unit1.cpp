@@ -173,7 +173,11 @@ void TForm1::АБЗАЦКНОПКАClick()
 void TForm1::OpenPage(const QString &fileName)
 {
     run([this, &fileName] {
-        const page::PageTexts page = page::SplitPage(page::ReadPage(fileName));
+        const QString text = page::ReadPage(fileName);
+        // New breaks in any box that feeds the page take the page's form.
+        for (TextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
+            box->setLineBreak(page::PrevailingLineBreak(text));
+        const page::PageTexts page = page::SplitPage(text);
         HTML1->setText(page.head);
         HTML2->setText(page.body);
         HTML3->setText(page.tail);

@@ -2,41 +2,15 @@
 
 #include "framestyle.h"
 #include "page.h"
+#include "pieces.h"
 #include "wraplayout.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-namespace {
-
-// Runs of text are copied whole between the breaks, which the document holds
-// as U+2029 between blocks and U+2028 where Shift+Enter was pressed. One pass
-// and appends: QString::replace would move the tail once per thousand
-// breaks, which grows quadratically with the page.
-QString withCrLfBreaks(QStringView raw)
-{
-    QString text;
-    text.reserve(raw.size() + raw.size() / 32);
-    qsizetype paragraphBreak = raw.indexOf(QChar::ParagraphSeparator);
-    qsizetype lineBreak = raw.indexOf(QChar::LineSeparator);
-    qsizetype from = 0;
-    while (paragraphBreak >= 0 || lineBreak >= 0) {
-        const bool paragraphFirst = lineBreak < 0 || (paragraphBreak >= 0 && paragraphBreak < lineBreak);
-        const qsizetype at = paragraphFirst ? paragraphBreak : lineBreak;
-        text += raw.sliced(from, at - from);
-        text += page::LineBreak;
-        from = at + 1;
-        if (paragraphFirst)
-            paragraphBreak = raw.indexOf(QChar::ParagraphSeparator, from);
-        else
-            lineBreak = raw.indexOf(QChar::LineSeparator, from);
-    }
-    text += raw.sliced(from);
-    return text;
-}
-
-} // namespace
 
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -67,39 +41,114 @@ TextBox::TextBox(QWidget *parent)
 
 QString TextBox::text() const
 {
-    // toPlainText() would also turn no-break spaces into spaces.
-    return withCrLfBreaks(document()->toRawText());
+    return TextBetween(document(), 0, document()->characterCount() - 1, m_newBreak);
 }
 
 void TextBox::setText(const QString &text)
 {
-    setPlainText(text);
+    setPlainText(QString());
+    QTextDocument *doc = document();
+    doc->setUndoRedoEnabled(false);
+    // One edit: the layout hears of it once, and lays blocks out only as
+    // they come into view.
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    InsertText(cursor, text, m_newBreak);
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+}
+
+void TextBox::setLineBreak(QStringView lineBreak)
+{
+    const BlockBreak kind = BlockBreakFor(lineBreak);
+    if (kind == m_newBreak)
+        return;
+    // Breaks recorded as the box's own form keep the form they had.
+    const QString kept = text();
+    m_newBreak = kind;
+    if (!kept.isEmpty())
+        setText(kept);
 }
 
 void TextBox::addLine(const QString &line)
 {
-    appendText(page::LineAddition(atLineStart(), line));
+    appendText(page::LineAddition(atLineStart(), line, lineBreak()));
 }
 
 void TextBox::appendText(const QString &text)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    cursor.endEditBlock();
+    insertAt(cursor, text);
     setTextCursor(cursor);
 }
 
 bool TextBox::atLineStart() const
 {
-    const QTextDocument *doc = document();
-    // characterCount() includes the separator that closes the last block.
-    const int length = doc->characterCount() - 1;
-    if (length == 0)
-        return true;
-    const QChar last = doc->characterAt(length - 1);
-    return last == QChar::ParagraphSeparator || last == QChar::LineSeparator;
+    // A line break is never a character of a block: the text ends with one
+    // where its last block is empty, unless that block is the first.
+    for (QTextBlock last = document()->lastBlock(); last.length() == 1; last = last.previous()) {
+        if (last == document()->firstBlock())
+            return true;
+        switch (BreakBefore(last)) {
+        case BlockBreak::Soft:
+            continue;
+        case BlockBreak::ParagraphSeparator:
+        case BlockBreak::FrameStart:
+        case BlockBreak::FrameEnd:
+            return false;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+Enter too: a Windows box has one kind of line break.
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+        insertBreak();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData *TextBox::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(TextBetween(document(), cursor.selectionStart(), cursor.selectionEnd(), m_newBreak));
+    return data;
+}
+
+void TextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source->hasText())
+        return;
+    QTextCursor cursor = textCursor();
+    insertAt(cursor, source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TextBox::insertAt(QTextCursor &cursor, QStringView text)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int first = cursor.blockNumber();
+    InsertText(cursor, text, m_newBreak);
+    CutIntoPieces(document(), first, cursor.blockNumber());
+    cursor.endEditBlock();
+}
+
+void TextBox::insertBreak()
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock(FormatFor(BlockBreak::Default));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void TextBox::paintEvent(QPaintEvent *event)

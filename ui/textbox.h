@@ -1,19 +1,29 @@
 #pragma once
 
+#include "blockbreaks.h"
+
 #include <QPlainTextEdit>
 
-// A multi-line box that follows the program's text model: its text reads and
-// writes with CR LF line breaks, and lines are appended exactly as AddLine
-// appends them, without reading or rewriting what the box already holds.
+// A multi-line box that follows the program's text model: its text reads
+// back exactly as it was given, every line break in its own form (CR LF, LF,
+// CR, or the characters the document itself takes for breaks), and lines are
+// appended exactly as AddLine appends them, without reading or rewriting what
+// the box already holds. Breaks the user makes (Enter, Shift+Enter, the
+// commands) take the box's own form, CR LF unless a page says otherwise.
 class TextBox : public QPlainTextEdit
 {
 public:
     explicit TextBox(QWidget *parent = nullptr);
 
-    // The whole text, every line break as CR LF.
+    // The whole text.
     QString text() const;
-    // Replaces the whole text; CR LF, lone CR and lone LF all break lines.
+    // Replaces the whole text; nothing to undo.
     void setText(const QString &text);
+
+    // The form of the breaks the user makes: CR LF, LF or CR. The text the
+    // box holds keeps its own.
+    QStringView lineBreak() const { return TextOf(m_newBreak); }
+    void setLineBreak(QStringView lineBreak);
 
     // Appends `line` as AddLine does, as one undoable step, and leaves the
     // caret after it.
@@ -22,16 +32,24 @@ public:
     // caret after it.
     void appendText(const QString &text);
 
-    // Whether the text is empty or ends with a line break; looks at the last
-    // character only.
+    // Whether the text is empty or ends with a line break; looks at the end
+    // only.
     bool atLineStart() const;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Inserts `text` in place of the cursor's selection as one undoable step.
+    void insertAt(QTextCursor &cursor, QStringView text);
+    void insertBreak();
+
     static constexpr int BorderWidth = 1;
+    BlockBreak m_newBreak = BlockBreak::CrLf;
 };

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void textFromLines_matchesInitialBoxes();
     void assemblePage_data();
     void assemblePage();
+    void prevailingLineBreak_data();
+    void prevailingLineBreak();
 };
 
 void TestText::addLine_data()
@@ -106,6 +108,33 @@ void TestText::assemblePage()
     QFETCH(QString, expected);
 
     QCOMPARE(AssemblePage(head, body, tail), expected);
+}
+
+void TestText::prevailingLineBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lineBreak");
+
+    QTest::newRow("no break: the program's own") << u"<html></html>"_s << u"\r\n"_s;
+    QTest::newRow("empty text") << QString() << u"\r\n"_s;
+    QTest::newRow("CR LF") << u"a\r\nb\r\n"_s << u"\r\n"_s;
+    QTest::newRow("LF") << u"a\nb\n"_s << u"\n"_s;
+    QTest::newRow("CR") << u"a\rb\r"_s << u"\r"_s;
+    QTest::newRow("CR LF is no CR and no LF") << u"a\r\nb\r\nc\nd\re"_s << u"\r\n"_s;
+    QTest::newRow("most are LF") << u"a\r\nb\nc\nd\r"_s << u"\n"_s;
+    QTest::newRow("most are CR") << u"\r\r\n\r"_s << u"\r"_s;
+    QTest::newRow("LF CR is two breaks, no CR LF") << u"a\n\rb\n\rc"_s << u"\n"_s;
+    QTest::newRow("a tie keeps CR LF") << u"a\r\nb\nc"_s << u"\r\n"_s;
+    QTest::newRow("a tie of LF and CR: LF") << u"a\rb\nc"_s << u"\n"_s;
+    QTest::newRow("separators are no line breaks") << u"a\u2028b\u2029c\n"_s << u"\n"_s;
+}
+
+void TestText::prevailingLineBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lineBreak);
+
+    QCOMPARE(PrevailingLineBreak(text).toString(), lineBreak);
 }
 
 QTEST_APPLESS_MAIN(TestText)

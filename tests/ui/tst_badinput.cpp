@@ -90,7 +90,9 @@ void TestBadInput::pastedIntoBody_savedAs_data()
     QTest::newRow("NUL character") << u"a"_s + QChar(0) + u"b"_s << QByteArray("a\0b", 3);
     QTest::newRow("characters outside the BMP") << u"😀𝄞"_s << QByteArray("\xF0\x9F\x98\x80\xF0\x9D\x84\x9E");
     QTest::newRow("no-break space") << u"a\u00A0b"_s << QByteArray("a\xC2\xA0" "b");
-    QTest::newRow("lone LF and CR become CR LF") << u"a\nb\rc"_s << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("lone LF and CR kept") << u"a\nb\rc"_s << QByteArray("a\nb\rc");
+    QTest::newRow("separators the box shows as breaks kept")
+        << u"a\u2028b\u2029c\uFDD0d\uFDD1"_s << QByteArray("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90" "d\xEF\xB7\x91");
 }
 
 void TestBadInput::pastedIntoBody_savedAs()

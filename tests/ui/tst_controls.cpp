@@ -30,6 +30,7 @@ private Q_SLOTS:
 
     void textBox_readsWhatItWasGiven_data();
     void textBox_readsWhatItWasGiven();
+    void textBox_copyAndPaste_keepEveryBreak();
     void textBox_addLine_appendsAsTheTextModelDoes_data();
     void textBox_addLine_appendsAsTheTextModelDoes();
     void textBox_keys_data();
@@ -187,52 +188,85 @@ void TestControls::kindBox_returnAddsNoEntry()
 void TestControls::textBox_readsWhatItWasGiven_data()
 {
     QTest::addColumn<QString>("given");
-    QTest::addColumn<QString>("read");
 
-    QTest::newRow("CR LF lines") << u"a\r\nb\r\n\r\n"_s << u"a\r\nb\r\n\r\n"_s;
-    QTest::newRow("lone LF becomes CR LF") << u"a\nb"_s << u"a\r\nb"_s;
-    QTest::newRow("lone CR becomes CR LF") << u"a\rb"_s << u"a\r\nb"_s;
-    QTest::newRow("no-break space kept") << u"a\u00A0b"_s << u"a\u00A0b"_s;
-    QTest::newRow("astral characters kept") << u"😀𝄞"_s << u"😀𝄞"_s;
-    QTest::newRow("tabs and spaces kept") << u"\t a \t"_s << u"\t a \t"_s;
-    QTest::newRow("empty lines only") << u"\r\n\r\n"_s << u"\r\n\r\n"_s;
-    QTest::newRow("line separator becomes CR LF") << u"a\u2028b\r\nc\u2028"_s << u"a\r\nb\r\nc\r\n"_s;
+    QTest::newRow("CR LF lines") << u"a\r\nb\r\n\r\n"_s;
+    QTest::newRow("LF lines") << u"a\nb\n\n"_s;
+    QTest::newRow("CR lines") << u"a\rb\r\r"_s;
+    QTest::newRow("every form, mixed") << u"a\r\nb\nc\rd\n\re\r\r\nf"_s;
+    QTest::newRow("breaks only") << u"\n\r\n\r\n\r"_s;
+    QTest::newRow("no-break space") << u"a\u00A0b"_s;
+    QTest::newRow("astral characters") << u"😀𝄞"_s;
+    QTest::newRow("tabs and spaces") << u"\t a \t"_s;
+    // Characters the document itself takes for breaks, or shows as one.
+    QTest::newRow("line separator") << u"a\u2028b\r\nc\u2028"_s;
+    QTest::newRow("paragraph separator") << u"\"a\u2029b\"\n\u2029"_s;
+    QTest::newRow("frame markers") << u"a\uFDD0b\uFDD1\nc"_s;
 }
 
 void TestControls::textBox_readsWhatItWasGiven()
 {
     QFETCH(QString, given);
-    QFETCH(QString, read);
-    TextBox box;
+    for (const QString &boxBreak : {u"\r\n"_s, u"\n"_s, u"\r"_s}) {
+        TextBox box;
+        box.setLineBreak(boxBreak);
 
-    box.setText(given);
+        box.setText(given);
 
-    QCOMPARE(box.text(), read);
+        QCOMPARE(box.text(), given);
+    }
+}
+
+void TestControls::textBox_copyAndPaste_keepEveryBreak()
+{
+    const QString text = u"a\r\nb\nc\rd\u2029e"_s;
+    TextBox from;
+    from.setText(text);
+    from.selectAll();
+    from.copy();
+    TextBox to;
+    to.setLineBreak(u"\n"_s);
+
+    to.paste();
+    to.paste();
+
+    QCOMPARE(to.text(), text + text);
+    to.undo();
+    QCOMPARE(to.text(), text);
 }
 
 void TestControls::textBox_addLine_appendsAsTheTextModelDoes_data()
 {
+    QTest::addColumn<QString>("boxBreak");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty box") << QString() << u"x"_s << u"x\r\n"_s;
-    QTest::newRow("after a break") << u"a\r\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
-    QTest::newRow("no trailing break") << u"a"_s << u"x"_s << u"a\r\nx"_s;
-    QTest::newRow("empty line, no trailing break") << u"a"_s << QString() << u"a\r\n\r\n"_s;
-    QTest::newRow("empty line on empty box") << QString() << QString() << u"\r\n"_s;
-    QTest::newRow("line with CR LF") << u"a"_s << u"x\r\ny"_s << u"a\r\nx\r\ny"_s;
-    // The box reads a lone LF back as CR LF.
-    QTest::newRow("after a pasted lone LF") << u"a\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
-    QTest::newRow("after a long wrapped line") << QString(5000, u'w') << u"x"_s << QString(5000, u'w') + u"\r\nx"_s;
+    QTest::newRow("empty box") << u"\r\n"_s << QString() << u"x"_s << u"x\r\n"_s;
+    QTest::newRow("after a break") << u"\r\n"_s << u"a\r\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
+    QTest::newRow("no trailing break") << u"\r\n"_s << u"a"_s << u"x"_s << u"a\r\nx"_s;
+    QTest::newRow("empty line, no trailing break") << u"\r\n"_s << u"a"_s << QString() << u"a\r\n\r\n"_s;
+    QTest::newRow("empty line on empty box") << u"\r\n"_s << QString() << QString() << u"\r\n"_s;
+    QTest::newRow("line with CR LF") << u"\r\n"_s << u"a"_s << u"x\r\ny"_s << u"a\r\nx\r\ny"_s;
+    QTest::newRow("after a pasted lone LF") << u"\r\n"_s << u"a\n"_s << u"x"_s << u"a\nx\r\n"_s;
+    QTest::newRow("after a line separator") << u"\r\n"_s << u"a\u2028"_s << u"x"_s << u"a\u2028\r\nx"_s;
+    QTest::newRow("after a paragraph separator") << u"\r\n"_s << u"a\u2029"_s << u"x"_s << u"a\u2029\r\nx"_s;
+    // A page with breaks of another form gets lines with its form.
+    QTest::newRow("LF box, no trailing break") << u"\n"_s << u"a"_s << u"x"_s << u"a\nx"_s;
+    QTest::newRow("LF box, after a CR LF") << u"\n"_s << u"a\r\n"_s << u"x"_s << u"a\r\nx\n"_s;
+    QTest::newRow("LF box, empty line") << u"\n"_s << u"a"_s << QString() << u"a\n\n"_s;
+    QTest::newRow("CR box, empty box") << u"\r"_s << QString() << u"x"_s << u"x\r"_s;
+    QTest::newRow("after a long wrapped line") << u"\r\n"_s << QString(5000, u'w') << u"x"_s
+                                               << QString(5000, u'w') + u"\r\nx"_s;
 }
 
 void TestControls::textBox_addLine_appendsAsTheTextModelDoes()
 {
+    QFETCH(QString, boxBreak);
     QFETCH(QString, text);
     QFETCH(QString, line);
     QFETCH(QString, expected);
     TextBox box;
+    box.setLineBreak(boxBreak);
     box.setText(text);
 
     box.addLine(line);
@@ -243,6 +277,7 @@ void TestControls::textBox_addLine_appendsAsTheTextModelDoes()
 
 void TestControls::textBox_keys_data()
 {
+    QTest::addColumn<QString>("boxBreak");
     QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("atLineStart");
@@ -254,19 +289,31 @@ void TestControls::textBox_keys_data()
     shiftEnter.addKeyClicks(u"a"_s);
     shiftEnter.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
 
-    QTest::newRow("Enter inserts CR LF") << enter << u"a\r\n"_s << true;
-    QTest::newRow("Shift+Enter inserts CR LF") << shiftEnter << u"a\r\n"_s << true;
+    QTest::newRow("Enter inserts CR LF") << u"\r\n"_s << enter << u"a\r\n"_s << true;
+    QTest::newRow("Shift+Enter inserts CR LF") << u"\r\n"_s << shiftEnter << u"a\r\n"_s << true;
+    QTest::newRow("Enter in an LF page inserts LF") << u"\n"_s << enter << u"a\n"_s << true;
+    QTest::newRow("Shift+Enter in an LF page inserts LF") << u"\n"_s << shiftEnter << u"a\n"_s << true;
+    QTest::newRow("Enter in a CR page inserts CR") << u"\r"_s << enter << u"a\r"_s << true;
     QTestEventList letter;
     letter.addKeyClicks(u"a"_s);
-    QTest::newRow("a letter ends no line") << letter << u"a"_s << false;
+    QTest::newRow("a letter ends no line") << u"\r\n"_s << letter << u"a"_s << false;
+    QTestEventList splitLine;
+    splitLine.addKeyClicks(u"ab"_s);
+    splitLine.addKeyClick(Qt::Key_Left);
+    splitLine.addKeyClick(Qt::Key_Return);
+    splitLine.addKeyClick(Qt::Key_End);
+    splitLine.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
+    QTest::newRow("Enter inside a line, then Shift+Enter") << u"\n"_s << splitLine << u"a\nb\n"_s << true;
 }
 
 void TestControls::textBox_keys()
 {
+    QFETCH(QString, boxBreak);
     QFETCH(QTestEventList, keys);
     QFETCH(QString, text);
     QFETCH(bool, atLineStart);
     TextBox box;
+    box.setLineBreak(boxBreak);
 
     keys.simulate(&box);
 
@@ -324,15 +371,25 @@ void TestControls::textBox_unbrokenLine_stillWraps()
     const QString line(1000000, u'ж');
 
     box.setText(line);
-    const QList<int> starts = lineStarts(box);
 
-    // Every visual line full up to the box's width, none wider.
-    QVERIFY(starts.size() > 1000);
-    const QTextLayout *layout = box.document()->firstBlock().layout();
+    // Every visual line full up to the box's width, none wider: a line held
+    // in pieces ends early only where a piece ends.
     const qreal width = box.viewport()->width() - 2 * box.document()->documentMargin();
-    for (int i = 0; i < layout->lineCount(); ++i)
-        QVERIFY(layout->lineAt(i).naturalTextWidth() <= width);
-    QCOMPARE(starts.at(1) - starts.at(0), starts.at(2) - starts.at(1));
+    const QList<int> starts = lineStarts(box);
+    QVERIFY(starts.size() > 10);
+    const int fullLine = starts.at(1) - starts.at(0);
+    int lines = 0;
+    for (QTextBlock block = box.document()->firstBlock(); block.isValid(); block = block.next()) {
+        box.document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QVERIFY(layout->lineAt(i).naturalTextWidth() <= width);
+            if (i + 1 < layout->lineCount())
+                QCOMPARE(layout->lineAt(i).textLength(), fullLine);
+        }
+        lines += layout->lineCount();
+    }
+    QVERIFY(lines >= line.size() / fullLine);
     QCOMPARE(box.text(), line);
 }
 

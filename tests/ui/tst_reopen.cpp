@@ -14,6 +14,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QStringDecoder>
 #include <QClipboard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -67,6 +69,41 @@ void paste(QWidget *box, const QString &text)
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Clicks the save button and confirms the name the dialog offers with
+// Return; false where no dialog came.
+bool saveBackWithReturn(TForm1 &form)
+{
+    FileDialogSeen offered;
+    ModalAnswerer answers;
+    answers.then(acceptOffered(&offered));
+    click(form.Button2);
+    return offered.shown && answers.allAnswered();
+}
+
+// Pages of the machine's own documentation, written by other programs: a
+// handful spread over all there are, each valid UTF-8 (the only pages the
+// program opens) and not too large for a quick test.
+QStringList documentationPages()
+{
+    QStringList all;
+    QDirIterator found(u"/usr/share/doc"_s, {u"*.html"_s, u"*.htm"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QByteArray bytes = found.fileInfo().size() < (1 << 20) ? readBytes(path) : QByteArray();
+        const QString text = utf8(bytes);
+        if (!text.isEmpty() && !utf8.hasError())
+            all << path;
+    }
+    all.sort();
+    constexpr int Wanted = 6;
+    QStringList chosen;
+    for (int i = 0; i < Wanted && !all.isEmpty(); ++i)
+        chosen << all.at(i * all.size() / Wanted);
+    chosen.removeDuplicates();
+    return chosen;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Making)
@@ -81,6 +118,10 @@ private Q_SLOTS:
     void savedPage_reopenedAndSaved_isTheSameToTheByte();
     void unopenablePage_saysWhyAndLeavesTheWindowAsItStarts_data();
     void unopenablePage_saysWhyAndLeavesTheWindowAsItStarts();
+    void foreignPage_openedAndSaved_isTheSameToTheByte_data();
+    void foreignPage_openedAndSaved_isTheSameToTheByte();
+    void newBreaks_takeThePagesForm_data();
+    void newBreaks_takeThePagesForm();
 
 private:
     QTemporaryDir m_dir;
@@ -207,6 +248,106 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
     cancel.then(cancelDialog(&offered));
     click(form->Button2);
     QCOMPARE(offered.offeredName, QString());
+}
+
+void TestReopen::foreignPage_openedAndSaved_isTheSameToTheByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray lines[] = {"<!DOCTYPE html>", "<html lang=\"en\">", "<head><title>A page</title></head>",
+                                "<body>", "<p>Text</p>", "</body>", "</html>"};
+    const auto joined = [&](const QList<QByteArray> &breaks) {
+        QByteArray page;
+        for (qsizetype i = 0; i < std::size(lines); ++i)
+            page += lines[i] + breaks.at(i % breaks.size());
+        return page;
+    };
+    QTest::newRow("LF breaks") << joined({"\n"});
+    QTest::newRow("CR breaks") << joined({"\r"});
+    QTest::newRow("CR LF breaks") << joined({"\r\n"});
+    QTest::newRow("mixed breaks") << joined({"\r\n", "\n", "\r", "\n\r", "\r\r\n"});
+    QTest::newRow("no final break") << joined({"\n"}).chopped(1);
+    QTest::newRow("blank lines only in the body") << QByteArray("<body>\n\n\r\n\r\n\r</body>\n");
+    QTest::newRow("byte order mark of its own") << "\xEF\xBB\xBF" + joined({"\n"});
+    // A script's strings may hold U+2028 and U+2029 (JavaScript allows
+    // them since ES2019); the document takes them, and U+FDD0 and U+FDD1,
+    // for breaks of its own.
+    QTest::newRow("U+2028 and U+2029 in a script")
+        << QByteArray("<body>\n<script>const s = \"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\";</script>\n</body>\n");
+    QTest::newRow("U+FDD0 and U+FDD1") << QByteArray("<body>\n\xEF\xB7\x90\xEF\xB7\x91\n</body>");
+    QTest::newRow("no-break spaces") << QByteArray("<body>\na\xC2\xA0" "b\n</body>\n");
+
+    const QStringList pages = documentationPages();
+    QVERIFY2(pages.size() >= 3, "the machine has too few HTML pages in /usr/share/doc");
+    for (const QString &page : pages)
+        QTest::newRow(qPrintable(page)) << readBytes(page);
+}
+
+void TestReopen::foreignPage_openedAndSaved_isTheSameToTheByte()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    QVERIFY(writeBytes(path, bytes));
+    const std::unique_ptr<TForm1> form = shownWindow();
+    QVERIFY(form);
+
+    form->OpenPage(path);
+    QVERIFY(saveBackWithReturn(*form));
+
+    const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    QCOMPARE(readBytes(path), bytes.startsWith(byteOrderMark) ? bytes : byteOrderMark + bytes);
+    QCOMPARE(entriesOf(dir.path()), QStringList{u"page.html"_s});
+}
+
+void TestReopen::newBreaks_takeThePagesForm_data()
+{
+    QTest::addColumn<QByteArray>("page"); // none: a new page
+    QTest::addColumn<QString>("lineBreak");
+
+    QTest::newRow("a new page") << QByteArray() << u"\r\n"_s;
+    QTest::newRow("LF page") << QByteArray("<html>\n<body>\n</body>\n</html>\n") << u"\n"_s;
+    QTest::newRow("CR page") << QByteArray("<html>\r<body>\r</body>\r</html>\r") << u"\r"_s;
+    QTest::newRow("CR LF page") << QByteArray("<html>\r\n<body>\r\n</body>\r\n</html>") << u"\r\n"_s;
+    QTest::newRow("mostly LF") << QByteArray("<html>\r\n<body>\n\n</body>\n</html>") << u"\n"_s;
+    QTest::newRow("one line, no break") << QByteArray("<html><body></body></html>") << u"\r\n"_s;
+}
+
+void TestReopen::newBreaks_takeThePagesForm()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, lineBreak);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    const std::unique_ptr<TForm1> form = shownWindow();
+    QVERIFY(form);
+    if (!page.isNull()) {
+        QVERIFY(writeBytes(path, page));
+        form->OpenPage(path);
+    }
+    const QString body = form->HTML2->text();
+
+    // Enter and Shift+Enter typed into the body, both commands (the
+    // paragraph with an Enter of its own).
+    form->HTML2->moveCursor(QTextCursor::End);
+    typeText(form->HTML2, u"x"_s);
+    QTest::keyClick(form->HTML2, Qt::Key_Return);
+    QTest::keyClick(form->HTML2, Qt::Key_Return, Qt::ShiftModifier);
+    addElement(*form, 1, u"h"_s);
+    form->АБЗАЦ->setText(QString());
+    typeText(form->АБЗАЦ, u"a"_s);
+    QTest::keyClick(form->АБЗАЦ, Qt::Key_Return);
+    typeText(form->АБЗАЦ, u"b"_s);
+    click(form->АБЗАЦКНОПКА);
+    if (page.isNull())
+        QVERIFY(saveThroughWindow(*form, dir.filePath(u"page"_s)).dialog.shown);
+    else
+        QVERIFY(saveBackWithReturn(*form));
+
+    const QString added = u"x"_s + lineBreak + lineBreak + u"<h1>h</h1>"_s + lineBreak
+        + u"<p><span style=\"font-size:0px;\">a"_s + lineBreak + u"b</span> </p>"_s;
+    QCOMPARE(form->HTML2->text(), body + added);
+    QCOMPARE(readBytes(path), withByteOrderMark(form->HTML1->text() + body + added + form->HTML3->text()));
 }
 
 QTEST_MAIN(TestReopen)

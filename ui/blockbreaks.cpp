@@ -1,0 +1,120 @@
+#include "blockbreaks.h"
+
+#include "pieces.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// Where in a block format the break before the block is kept.
+constexpr int BreakProperty = QTextFormat::UserProperty + 1;
+
+constexpr char16_t FrameStartCharacter = 0xFDD0;
+constexpr char16_t FrameEndCharacter = 0xFDD1;
+
+BlockBreak resolved(BlockBreak kind, BlockBreak defaultBreak)
+{
+    return kind == BlockBreak::Default ? defaultBreak : kind;
+}
+
+} // namespace
+
+QStringView TextOf(BlockBreak kind)
+{
+    switch (kind) {
+    case BlockBreak::Default:
+    case BlockBreak::CrLf:
+        return u"\r\n";
+    case BlockBreak::Lf:
+        return u"\n";
+    case BlockBreak::Cr:
+        return u"\r";
+    case BlockBreak::ParagraphSeparator:
+        return u"\u2029";
+    case BlockBreak::FrameStart:
+        return u"\uFDD0";
+    case BlockBreak::FrameEnd:
+        return u"\uFDD1";
+    case BlockBreak::Soft:
+        break;
+    }
+    return {};
+}
+
+BlockBreak BlockBreakFor(QStringView lineBreak)
+{
+    if (lineBreak == u"\n")
+        return BlockBreak::Lf;
+    return lineBreak == u"\r" ? BlockBreak::Cr : BlockBreak::CrLf;
+}
+
+BlockBreak BreakBefore(const QTextBlock &block)
+{
+    return BlockBreak(block.blockFormat().intProperty(BreakProperty));
+}
+
+QTextBlockFormat FormatFor(BlockBreak kind)
+{
+    QTextBlockFormat format;
+    if (kind != BlockBreak::Default)
+        format.setProperty(BreakProperty, int(kind));
+    return format;
+}
+
+BreakInText FindBreak(QStringView text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        switch (text[i].unicode()) {
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                return {i, 2, BlockBreak::CrLf};
+            return {i, 1, BlockBreak::Cr};
+        case u'\n':
+            return {i, 1, BlockBreak::Lf};
+        case QChar::ParagraphSeparator:
+            return {i, 1, BlockBreak::ParagraphSeparator};
+        case FrameStartCharacter:
+            return {i, 1, BlockBreak::FrameStart};
+        case FrameEndCharacter:
+            return {i, 1, BlockBreak::FrameEnd};
+        default:
+            break;
+        }
+    }
+    return {text.size(), 0, BlockBreak::Default};
+}
+
+QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak)
+{
+    QString text;
+    text.reserve(to - from);
+    // The break before a block lies in the range when its separator, the
+    // position before the block, does.
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int start = block.position();
+        if (start > from)
+            text += TextOf(resolved(BreakBefore(block), defaultBreak));
+        const int begin = std::max(from, start) - start;
+        const int end = std::min(to, start + block.length() - 1) - start;
+        if (end > begin)
+            text += QStringView(block.text()).sliced(begin, end - begin);
+    }
+    return text;
+}
+
+void InsertText(QTextCursor &cursor, QStringView text, BlockBreak defaultBreak)
+{
+    // Segment by segment, each followed by its own block, as Qt inserts a
+    // pasted text: undo then groups it the way it groups a paste.
+    for (qsizetype from = 0;;) {
+        const BreakInText found = FindBreak(text, from);
+        InsertInPieces(cursor, text.sliced(from, found.position - from));
+        if (found.length == 0)
+            return;
+        cursor.insertBlock(FormatFor(found.kind == defaultBreak ? BlockBreak::Default : found.kind));
+        from = found.position + found.length;
+    }
+}

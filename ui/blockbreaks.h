@@ -1,0 +1,62 @@
+#pragma once
+
+// What a text box's document forgets and the page must keep: the form of
+// each line break. The document turns CR LF, LF, CR, U+2029 and the frame
+// markers U+FDD0 and U+FDD1 alike into one block break, so each block keeps
+// the break that comes before it in its block format, which undo and redo
+// keep with it. A long line is held as several blocks (pieces) joined by a
+// soft break, which is nothing in the text.
+//
+// Held before the block, not after it: a block split by Enter keeps its
+// format in its first half, and a block joined to the one before it (by
+// Backspace) goes with its break; either way the record stays with the
+// break it describes.
+
+#include <QString>
+#include <QStringView>
+
+class QTextBlock;
+class QTextBlockFormat;
+class QTextCursor;
+class QTextDocument;
+
+enum class BlockBreak {
+    Default, // none recorded: the box's own form
+    CrLf,
+    Lf,
+    Cr,
+    ParagraphSeparator, // U+2029
+    FrameStart, // U+FDD0
+    FrameEnd, // U+FDD1
+    Soft, // a join between two pieces of one line
+};
+
+// The characters a break stands for in the text; empty for a soft one.
+QStringView TextOf(BlockBreak kind);
+
+// The break of the form CR LF, LF or CR.
+BlockBreak BlockBreakFor(QStringView lineBreak);
+
+// The break recorded before `block`, or Default.
+BlockBreak BreakBefore(const QTextBlock &block);
+
+QTextBlockFormat FormatFor(BlockBreak kind);
+
+// The first line break in `text` at or after `from`, as the document would
+// see one; `length` is 0 where there is none, at the end of the text.
+struct BreakInText
+{
+    qsizetype position = 0;
+    qsizetype length = 0;
+    BlockBreak kind = BlockBreak::Default;
+};
+BreakInText FindBreak(QStringView text, qsizetype from);
+
+// The text between two positions of a document, each break as recorded
+// (Default as `defaultBreak`), soft ones as nothing.
+QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak);
+
+// Inserts `text` at the cursor: each break recorded as the form it has
+// (Default where that is `defaultBreak`), each line in pieces. The cursor
+// ends after it.
+void InsertText(QTextCursor &cursor, QStringView text, BlockBreak defaultBreak);

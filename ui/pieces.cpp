@@ -1,0 +1,72 @@
+#include "pieces.h"
+
+#include "blockbreaks.h"
+
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
+
+namespace {
+
+// The last boundary of `type` at or before `at` in `window`, or 0.
+qsizetype lastBoundary(QTextBoundaryFinder::BoundaryType type, QStringView window, qsizetype at)
+{
+    QTextBoundaryFinder boundaries(type, window.data(), window.size());
+    boundaries.setPosition(at);
+    if (boundaries.isAtBoundary())
+        return at;
+    return std::max<qsizetype>(boundaries.toPreviousBoundary(), 0);
+}
+
+} // namespace
+
+qsizetype PieceEnd(QStringView run, qsizetype from)
+{
+    if (run.size() - from <= PieceLength)
+        return run.size();
+    // A little beyond the piece: whether its end is a boundary depends on
+    // what follows.
+    const QStringView window = run.sliced(from, std::min(run.size() - from, PieceLength + 16));
+    if (const qsizetype wrap = lastBoundary(QTextBoundaryFinder::Line, window, PieceLength); wrap > PieceLength / 2)
+        return from + wrap;
+    if (const qsizetype character = lastBoundary(QTextBoundaryFinder::Grapheme, window, PieceLength); character > 0)
+        return from + character;
+    // One character of thousands of combining marks: at least a surrogate
+    // pair stays whole.
+    return from + PieceLength - (window[PieceLength - 1].isHighSurrogate() ? 1 : 0);
+}
+
+void InsertInPieces(QTextCursor &cursor, QStringView run)
+{
+    for (qsizetype from = 0; from < run.size();) {
+        if (from > 0)
+            cursor.insertBlock(FormatFor(BlockBreak::Soft));
+        const qsizetype end = PieceEnd(run, from);
+        cursor.insertText(run.sliced(from, end - from).toString());
+        from = end;
+    }
+}
+
+void CutIntoPieces(QTextDocument *document, int first, int last)
+{
+    const QTextBlock stop = document->findBlockByNumber(last).next();
+    for (QTextBlock block = document->findBlockByNumber(first); block.isValid() && block != stop;) {
+        const QTextBlock next = block.next();
+        if (block.length() - 1 > LongestBlock) {
+            const QString text = block.text();
+            std::vector<qsizetype> ends;
+            for (qsizetype from = PieceEnd(text, 0); from < text.size(); from = PieceEnd(text, from))
+                ends.push_back(from);
+            // From the last, so that the positions before stay as they were.
+            QTextCursor cursor(document);
+            for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+                cursor.setPosition(block.position() + int(*end));
+                cursor.insertBlock(FormatFor(BlockBreak::Soft));
+            }
+        }
+        block = next;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// A long line held as several blocks, pieces of a few thousand characters
+// joined by soft breaks (see blockbreaks.h). Qt lays a block out whole, and
+// again on every key typed into it: a line of a million characters in one
+// block would take half a second a key, and seconds to show.
+
+#include <QStringView>
+
+class QTextCursor;
+class QTextDocument;
+
+// The most characters a new piece holds.
+inline constexpr qsizetype PieceLength = 2048;
+// A block that an edit makes longer than this is cut into pieces.
+inline constexpr qsizetype LongestBlock = 4 * PieceLength;
+
+// Where the piece of `run` (a line, or part of one) that starts at `from`
+// ends: the whole rest where it is short enough; else after the last chance
+// to break a line in the second half of a piece's length, so that the piece
+// ends where a wrapped line could; else at the last character boundary.
+qsizetype PieceEnd(QStringView run, qsizetype from);
+
+// Inserts `run`, which holds no line break, at the cursor, in pieces.
+void InsertInPieces(QTextCursor &cursor, QStringView run);
+
+// Cuts the blocks numbered `first` to `last` that are longer than
+// LongestBlock into pieces.
+void CutIntoPieces(QTextDocument *document, int first, int last);
