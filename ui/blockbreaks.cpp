@@ -105,6 +105,46 @@ QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak 
     return text;
 }
 
+BreakKeeper::BreakKeeper(const QTextCursor &removal)
+{
+    if (!removal.hasSelection())
+        return;
+    const QTextDocument *document = removal.document();
+    const QTextBlock first = document->findBlock(removal.selectionStart());
+    if (removal.selectionStart() != first.position() || first == document->firstBlock()
+        || removal.selectionEnd() < first.position() + first.length())
+        return;
+    m_start.emplace(removal);
+    m_start->setPosition(first.position());
+    m_start->setKeepPositionOnInsert(true);
+    m_end = removal.selectionEnd();
+    m_kept = BreakBefore(first);
+}
+
+bool BreakKeeper::losesBreak() const
+{
+    return m_start && BreakBefore(m_start->document()->findBlock(m_end)) != m_kept;
+}
+
+void BreakKeeper::restore() const
+{
+    if (!m_start || BreakBefore(m_start->block()) == m_kept)
+        return;
+    QTextCursor cursor(m_start->block());
+    cursor.joinPreviousEditBlock();
+    cursor.setBlockFormat(FormatFor(m_kept));
+    cursor.endEditBlock();
+}
+
+void RemoveKeepingBreaks(QTextCursor &cursor)
+{
+    const BreakKeeper keeper(cursor);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    keeper.restore();
+    cursor.endEditBlock();
+}
+
 void InsertText(QTextCursor &cursor, QStringView text, BlockBreak defaultBreak)
 {
     // Segment by segment, each followed by its own block, as Qt inserts a

@@ -14,10 +14,12 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextCursor>
+
+#include <optional>
 
 class QTextBlock;
 class QTextBlockFormat;
-class QTextCursor;
 class QTextDocument;
 
 enum class BlockBreak {
@@ -55,6 +57,35 @@ BreakInText FindBreak(QStringView text, qsizetype from);
 // The text between two positions of a document, each break as recorded
 // (Default as `defaultBreak`), soft ones as nothing.
 QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak);
+
+// Keeps the break before a removal. Qt's document removes a block that a
+// removal empties together with the break after it, whole, and the next
+// block takes its place with that block's own break: the break before the
+// removal, which the text keeps, would be lost (a line would join the one
+// before it). Made from a cursor whose selection is about to be removed;
+// restore() then gives the block where the removal began its break back,
+// as part of the edit that removed it.
+class BreakKeeper
+{
+public:
+    BreakKeeper() = default;
+    explicit BreakKeeper(const QTextCursor &removal);
+
+    // Whether the removal loses the break unless it is given back.
+    bool losesBreak() const;
+    void restore() const;
+
+private:
+    // Where a block starts that the removal takes whole, kept there
+    // whatever the edit inserts.
+    std::optional<QTextCursor> m_start;
+    int m_end = -1;
+    BlockBreak m_kept = BlockBreak::Default;
+};
+
+// Removes the cursor's selection as one undoable step, keeping the break
+// before it.
+void RemoveKeepingBreaks(QTextCursor &cursor);
 
 // Inserts `text` at the cursor: each break recorded as the form it has
 // (Default where that is `defaultBreak`), each line in pieces. The cursor

@@ -11,7 +11,7 @@ class QTextCursor;
 class QTextDocument;
 
 // The most characters a new piece holds.
-inline constexpr qsizetype PieceLength = 2048;
+inline constexpr qsizetype PieceLength = 512;
 // A block that an edit makes longer than this is cut into pieces.
 inline constexpr qsizetype LongestBlock = 4 * PieceLength;
 

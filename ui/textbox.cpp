@@ -1,16 +1,25 @@
 #include "textbox.h"
 
 #include "framestyle.h"
+#include "joins.h"
 #include "page.h"
 #include "pieces.h"
 #include "wraplayout.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <memory>
 
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -112,7 +121,122 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         insertBreak();
         return;
     }
+    QTextCursor cursor = textCursor();
+    if (KeyAtJoin(cursor, event)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    BreakKeeper keeper;
+    if (cursor.hasSelection() && EditsSelection(event)) {
+        spanJoinsOfSelection();
+        keeper = BreakKeeper(textCursor());
+    }
+    const int before = textCursor().position();
+    const bool collapses = textCursor().hasSelection() && !(event->modifiers() & Qt::ShiftModifier);
     QPlainTextEdit::keyPressEvent(event);
+    keeper.restore();
+    if (IsCharacterMove(event) || IsLineEndMove(event)) {
+        cursor = textCursor();
+        if (IsCharacterMove(event))
+            StepOverJoin(cursor, before, collapses);
+        else
+            EndBeforeSpace(cursor);
+        setTextCursor(cursor);
+    }
+}
+
+void TextBox::spanJoinsOfSelection()
+{
+    const QTextCursor cursor = textCursor();
+    const QTextCursor spanning = SpanningJoins(cursor);
+    if (spanning.anchor() != cursor.anchor() || spanning.position() != cursor.position())
+        selectInPlace(spanning);
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    // A press may start dragging the selection away.
+    spanJoinsOfSelection();
+    const bool tripleClick = m_sinceDoubleClick.isValid()
+        && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval();
+    QPlainTextEdit::mousePressEvent(event);
+    // A triple click selects the whole line with its break, not one piece.
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    if (tripleClick && cursor.hasSelection() && cursor.selectionStart() == block.position()) {
+        const auto [start, end] = LineAround(document(), block.position());
+        QTextCursor line = cursor;
+        line.setPosition(start);
+        line.setPosition(std::min(end + 1, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        selectInPlace(line);
+    }
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    m_sinceDoubleClick.start();
+    // A word that goes on across a join is selected whole.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    if (JoinFollows(document(), start - 1))
+        start = WordEdge(document(), start, false);
+    if (JoinFollows(document(), end))
+        end = WordEdge(document(), end, true);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    selectInPlace(cursor);
+}
+
+// A click selects where the user looks: the view does not follow the
+// caret to the far end of a long selection (and a next click still lands
+// where it was aimed).
+void TextBox::selectInPlace(const QTextCursor &selection)
+{
+    const int scrolled = verticalScrollBar()->value();
+    setTextCursor(selection);
+    verticalScrollBar()->setValue(scrolled);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Its Cut and Delete remove the selection as the keys do.
+    spanJoinsOfSelection();
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == u"edit-cut" || action->objectName() == u"edit-delete") {
+            const bool cut = action->objectName() == u"edit-cut";
+            action->disconnect();
+            connect(action, &QAction::triggered, this, [this, cut] {
+                if (cut)
+                    copy();
+                QTextCursor cursor = textCursor();
+                RemoveKeepingBreaks(cursor);
+                setTextCursor(cursor);
+            });
+        }
+    }
+    menu->exec(event->globalPos());
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    spanJoinsOfSelection();
+    const BreakKeeper keeper(textCursor());
+    QPlainTextEdit::inputMethodEvent(event);
+    keeper.restore();
+}
+
+void TextBox::dropEvent(QDropEvent *event)
+{
+    // A move within the box removes the selection it drags.
+    const BreakKeeper keeper(event->source() == this ? textCursor() : QTextCursor());
+    QPlainTextEdit::dropEvent(event);
+    keeper.restore();
 }
 
 QMimeData *TextBox::createMimeDataFromSelection() const
@@ -135,18 +259,42 @@ void TextBox::insertFromMimeData(const QMimeData *source)
 
 void TextBox::insertAt(QTextCursor &cursor, QStringView text)
 {
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    const int first = cursor.blockNumber();
-    InsertText(cursor, text, m_newBreak);
+    // Built apart, then inserted as Qt inserts a paste (a fragment): undo
+    // groups it as one step, as it groups a paste.
+    QTextDocument built;
+    QTextCursor building(&built);
+    InsertText(building, text, m_newBreak);
+    cursor = SpanningJoins(cursor);
+    const BreakKeeper keeper(cursor);
+    const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
+    cursor.insertFragment(QTextDocumentFragment(&built));
+    keeper.restore();
+    // Where the text joined the pieces around it, they may be too long now.
+    cursor.joinPreviousEditBlock();
     CutIntoPieces(document(), first, cursor.blockNumber());
     cursor.endEditBlock();
 }
 
 void TextBox::insertBreak()
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = SpanningJoins(textCursor());
+    const BreakKeeper keeper(cursor);
+    // At a join, the break goes right after it, and the join then goes: the
+    // next piece starts the new line.
+    if (!cursor.hasSelection() && JoinFollows(document(), cursor.position()))
+        cursor.movePosition(QTextCursor::NextCharacter);
+    const bool atJoin = !cursor.hasSelection() && JoinFollows(document(), cursor.position() - 1);
     cursor.insertBlock(FormatFor(BlockBreak::Default));
+    keeper.restore();
+    if (atJoin) {
+        // Ends the piece before the join, which is not empty: Qt's document
+        // then keeps that piece's own break.
+        QTextCursor join(cursor);
+        join.setPosition(cursor.block().previous().position() - 1);
+        join.joinPreviousEditBlock();
+        join.deleteChar();
+        join.endEditBlock();
+    }
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -2,6 +2,7 @@
 
 #include "blockbreaks.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 
 // A multi-line box that follows the program's text model: its text reads
@@ -38,6 +39,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +56,13 @@ private:
     void insertAt(QTextCursor &cursor, QStringView text);
     void insertBreak();
 
+    // Where a selection is about to be removed, by whatever: it takes the
+    // joins between pieces at its ends along (see joins.h).
+    void spanJoinsOfSelection();
+    void selectInPlace(const QTextCursor &selection);
+
     static constexpr int BorderWidth = 1;
     BlockBreak m_newBreak = BlockBreak::CrLf;
+    // Since the last double click, to tell a triple click.
+    QElapsedTimer m_sinceDoubleClick;
 };

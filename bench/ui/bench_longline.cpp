@@ -1,20 +1,30 @@
-// A line of 1,000,000 characters with no break opportunity (a minified
-// script, a data URI) pasted into the body box, against the same length of
-// text with a space every eight characters: the time to paste and show it,
-// and to type one key at its end. Medians of interleaved repetitions. Ends
-// with the figures long_line and long_line_key.
+// Any line length stays responsive. In the body box, measured to the
+// repaint, medians of interleaved repetitions:
+// - a key typed anywhere in a line of 1,000,000 characters (unbroken, and
+//   with spaces), against a key in a line of 100 characters in the same
+//   box;
+// - Page Down through that line, against Page Down through as many
+//   characters in short lines;
+// - opening and showing a 10 MB page that is one line, against the same
+//   bytes in 120,000 lines, and the peak memory of each;
+// - opening a 64 MB page that is one line: time and peak memory.
+// Ends with the figures key_long_vs_short, scroll_long_vs_short,
+// open_long_vs_lines and rss_long_vs_lines.
 
 #include "Unit1.h"
+#include "memory.h"
+#include "page.h"
 #include "textbox.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,7 +33,7 @@ namespace {
 
 constexpr qsizetype LineLength = 1000000;
 constexpr int Repetitions = 5;
-constexpr int KeysPerRepetition = 5;
+constexpr int KeysPerRepetition = 9;
 
 double median(std::vector<double> values)
 {
@@ -31,52 +41,109 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-QString unbrokenLine()
+QString spacedLine(qsizetype length)
 {
-    return QString(LineLength, u'ж');
+    return u"жжжжжжж "_s.repeated(length / 8);
 }
 
-QString spacedLine()
+// What one key costs: sent, then the box repainted.
+double millisecondsOfKey(TextBox *box, int key, const QString &text)
 {
-    return u"жжжжжжж "_s.repeated(LineLength / 8);
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(box, &press);
+    box->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
 }
 
-struct Times
+// A key typed at random places of a stretch of the box's text, each shown
+// first.
+double millisecondsPerKey(TextBox *box, int from, int length)
 {
-    double pasteMs = 0;
-    double keyMs = 0;
+    QRandomGenerator random(7);
+    std::vector<double> keys;
+    for (int i = 0; i < KeysPerRepetition; ++i) {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(from + random.bounded(length));
+        box->setTextCursor(cursor);
+        box->viewport()->repaint();
+        QCoreApplication::processEvents();
+        keys.push_back(millisecondsOfKey(box, Qt::Key_X, u"x"_s));
+    }
+    return median(keys);
+}
+
+struct Keys
+{
+    double inShortLine = 0;
+    double inLongLine = 0;
 };
 
-// In a new window: the paste through the clipboard, shown, then keys typed
-// at the end, each shown.
-Times timeLine(const QString &line)
+// The box holds a line of 100 characters, then the long line: a key in
+// either, the box full of text both times.
+Keys keysIn(const QString &shortLine, const QString &longLine)
+{
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+    form.HTML2->setText(shortLine + u"\r\n"_s + longLine);
+    form.HTML2->setFocus();
+    const int longStart = int(shortLine.size()) + 1;
+    return {millisecondsPerKey(form.HTML2, 0, int(shortLine.size())),
+            millisecondsPerKey(form.HTML2, longStart, int(form.HTML2->document()->characterCount()) - 1 - longStart)};
+}
+
+// Page Down from the start to the end of the box's text.
+double millisecondsToPageThrough(const QString &text)
 {
     TForm1 form;
     form.show();
     QCoreApplication::processEvents();
     TextBox *box = form.HTML2;
+    box->setText(text);
     box->setFocus();
-    QGuiApplication::clipboard()->setText(line);
-
-    QElapsedTimer timer;
-    timer.start();
-    box->paste();
     box->repaint();
     QCoreApplication::processEvents();
-    Times times;
-    times.pasteMs = timer.nsecsElapsed() / 1e6;
-
-    std::vector<double> keys;
-    for (int i = 0; i < KeysPerRepetition; ++i) {
-        timer.restart();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
-        QCoreApplication::sendEvent(box, &press);
-        box->repaint();
-        QCoreApplication::processEvents();
-        keys.push_back(timer.nsecsElapsed() / 1e6);
+    QElapsedTimer timer;
+    timer.start();
+    for (int last = -1; box->textCursor().position() != last;) {
+        last = box->textCursor().position();
+        millisecondsOfKey(box, Qt::Key_PageDown, QString());
     }
-    times.keyMs = median(keys);
-    return times;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct Opening
+{
+    double milliseconds = 0;
+    qint64 peakBytes = 0;
+};
+
+Opening openAndShow(const QString &path)
+{
+    resetPeakResident();
+    const qint64 before = residentBytes("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    Opening opening;
+    {
+        TForm1 form;
+        form.show();
+        form.OpenPage(path);
+        form.repaint();
+        QCoreApplication::processEvents();
+        opening.milliseconds = timer.nsecsElapsed() / 1e6;
+        opening.peakBytes = residentBytes("VmHWM") - before;
+    }
+    QCoreApplication::processEvents();
+    return opening;
+}
+
+QString pageOf(const QString &body)
+{
+    return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body, page::TextFromLines(page::TailTemplate));
 }
 
 } // namespace
@@ -86,21 +153,59 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    const QString unbroken = unbrokenLine();
-    const QString spaced = spacedLine();
-    std::vector<double> pasteUnbroken, pasteSpaced, keyUnbroken, keySpaced;
+    const QString unbroken(LineLength, u'ж');
+    const QString spaced = spacedLine(LineLength);
+    const QString shortLine = spaced.left(100);
+    std::vector<double> keyUnbroken, keySpaced, keyShort;
     for (int i = 0; i < Repetitions; ++i) {
-        const Times a = timeLine(unbroken);
-        const Times b = timeLine(spaced);
-        pasteUnbroken.push_back(a.pasteMs), keyUnbroken.push_back(a.keyMs);
-        pasteSpaced.push_back(b.pasteMs), keySpaced.push_back(b.keyMs);
+        const Keys a = keysIn(shortLine, unbroken);
+        const Keys b = keysIn(shortLine, spaced);
+        keyUnbroken.push_back(a.inLongLine), keySpaced.push_back(b.inLongLine);
+        keyShort.push_back(a.inShortLine), keyShort.push_back(b.inShortLine);
     }
+    const double keyLong = std::max(median(keyUnbroken), median(keySpaced));
+    std::printf("key in a line of 1,000,000 characters: %.2f ms unbroken, %.2f ms with spaces; "
+                "in a line of 100: %.2f ms\n",
+                median(keyUnbroken), median(keySpaced), median(keyShort));
 
-    std::printf("paste and show 1,000,000 characters: %.0f ms unbroken, %.0f ms with spaces\n",
-                median(pasteUnbroken), median(pasteSpaced));
-    std::printf("key at the end of that line: %.1f ms unbroken, %.1f ms with spaces\n", median(keyUnbroken),
-                median(keySpaced));
-    std::printf("long_line %.2f (target <= 2)\n", median(pasteUnbroken) / median(pasteSpaced));
-    std::printf("long_line_key %.2f (target <= 2)\n", median(keyUnbroken) / median(keySpaced));
+    // As many characters in lines that fit the box.
+    const QString shortLines = QString(spaced.left(39) + u"\r\n"_s).repeated(LineLength / 41);
+    std::vector<double> pageLong, pageShort;
+    for (int i = 0; i < 3; ++i) {
+        pageLong.push_back(millisecondsToPageThrough(spaced));
+        pageShort.push_back(millisecondsToPageThrough(shortLines));
+    }
+    std::printf("Page Down through 1,000,000 characters: %.0f ms in one line, %.0f ms in short lines\n",
+                median(pageLong), median(pageShort));
+
+    QTemporaryDir dir(u"bench-longline-XXXXXX"_s);
+    const QString oneLine = dir.filePath(u"one-line.html"_s);
+    const QString lines = dir.filePath(u"lines.html"_s);
+    const QString body = spacedLine(10 << 20 >> 1); // Cyrillic: 2 bytes a letter
+    page::WritePage(oneLine, QString(pageOf(body)).remove(u'\r').remove(u'\n'));
+    QString broken = body;
+    for (qsizetype at = broken.size() / 120000; at < broken.size(); at += broken.size() / 120000)
+        broken[at] = u'\n';
+    page::WritePage(lines, pageOf(broken));
+    std::vector<double> openLong, openLines, rssLong, rssLines;
+    for (int i = 0; i < Repetitions; ++i) {
+        const Opening a = openAndShow(oneLine);
+        const Opening b = openAndShow(lines);
+        openLong.push_back(a.milliseconds), rssLong.push_back(a.peakBytes);
+        openLines.push_back(b.milliseconds), rssLines.push_back(b.peakBytes);
+    }
+    std::printf("open and show 10 MB: %.0f ms and %.0f MB as one line, %.0f ms and %.0f MB in 120,000 lines\n",
+                median(openLong), median(rssLong) / 1e6, median(openLines), median(rssLines) / 1e6);
+
+    const QString huge = dir.filePath(u"huge.html"_s);
+    page::WritePage(huge, QString(pageOf(spacedLine((64 << 20) / 2 - 400))).remove(u'\r').remove(u'\n'));
+    const Opening hugeOpening = openAndShow(huge);
+    std::printf("open and show a 64 MB page of one line: %.0f ms, peak %.0f MB (limit 1024)\n",
+                hugeOpening.milliseconds, hugeOpening.peakBytes / 1e6);
+
+    std::printf("key_long_vs_short %.2f (target <= 2)\n", keyLong / median(keyShort));
+    std::printf("scroll_long_vs_short %.2f (target <= 2)\n", median(pageLong) / median(pageShort));
+    std::printf("open_long_vs_lines %.2f (target <= 2)\n", median(openLong) / median(openLines));
+    std::printf("rss_long_vs_lines %.2f (target <= 1.5)\n", median(rssLong) / median(rssLines));
     return 0;
 }

@@ -258,8 +258,9 @@ void TestReopen::foreignPage_openedAndSaved_isTheSameToTheByte_data()
                                 "<body>", "<p>Text</p>", "</body>", "</html>"};
     const auto joined = [&](const QList<QByteArray> &breaks) {
         QByteArray page;
-        for (qsizetype i = 0; i < std::size(lines); ++i)
-            page += lines[i] + breaks.at(i % breaks.size());
+        qsizetype i = 0;
+        for (const QByteArray &line : lines)
+            page += line + breaks.at(i++ % breaks.size());
         return page;
     };
     QTest::newRow("LF breaks") << joined({"\n"});

@@ -1,0 +1,466 @@
+// A long line is held in pieces (ui/pieces.h), and the user must not be able
+// to tell: through key events only, the box behaves as a plain text box
+// whose line is one. Qt's own QPlainTextEdit is the reference for the model
+// of such a box (PlainTextModel); the model is then the reference for this
+// box on a line of 100,000 characters.
+
+#include "pieces.h"
+#include "textbox.h"
+
+#include "plaintextmodel.h"
+#include "typing.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The text of a box in the model's units: every break one '\n'.
+QString unitsOf(QString text)
+{
+    return text.replace(u"\r\n"_s, u"\n"_s).replace(QChar::ParagraphSeparator, u'\n');
+}
+
+// Where the box's soft breaks (joins) are, in the model's units.
+QList<qsizetype> joinsOf(const QPlainTextEdit &box)
+{
+    QList<qsizetype> joins;
+    for (QTextBlock block = box.document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (BreakBefore(block) == BlockBreak::Soft)
+            joins << block.position() - joins.size() - 1;
+    }
+    return joins;
+}
+
+// A document position in the model's units: a join is no unit.
+qsizetype unitOffset(const QPlainTextEdit &box, int position)
+{
+    qsizetype joins = 0;
+    for (QTextBlock block = box.document()->firstBlock(); block.isValid() && block.position() <= position;
+         block = block.next())
+        joins += BreakBefore(block) == BlockBreak::Soft ? 1 : 0;
+    return position - joins;
+}
+
+// Whether a soft break follows the document position.
+bool joinFollows(const QPlainTextEdit &box, int position)
+{
+    const QTextBlock block = box.document()->findBlock(position);
+    return block.isValid() && position == block.position() + block.length() - 1 && block.next().isValid()
+        && BreakBefore(block.next()) == BlockBreak::Soft;
+}
+
+QString textOf(const QPlainTextEdit &box)
+{
+    if (auto *ours = dynamic_cast<const TextBox *>(&box))
+        return unitsOf(ours->text());
+    return unitsOf(box.document()->toRawText());
+}
+
+void press(QWidget *box, QKeySequence::StandardKey key)
+{
+    const QKeyCombination combination = QKeySequence::keyBindings(key).constFirst()[0];
+    QTest::keyClick(box, combination.key(), combination.keyboardModifiers());
+}
+
+// One random step, sent to the box as keys and done to the model; returns
+// what it was, for the message of a failure.
+QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel &model, bool longMoves,
+                   const QList<qsizetype> &joins)
+{
+    static const QString typed = u"ab ж.я"_s;
+    const int roll = random.bounded(100);
+    const auto arrows = [&](bool forward, bool select, int count) {
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(&box, forward ? Qt::Key_Right : Qt::Key_Left, select ? Qt::ShiftModifier : Qt::NoModifier);
+            model.move(forward, select);
+        }
+        return u"%1%2 x%3"_s.arg(select ? u"Shift+"_s : QString(), forward ? u"Right"_s : u"Left"_s).arg(count);
+    };
+    if (roll < 30)
+        return arrows(roll % 2, false, 1 + random.bounded(4));
+    if (roll < 36)
+        return arrows(roll % 2, true, 1 + random.bounded(6));
+    if (roll < 40)
+        return arrows(roll % 2, false, 5 + random.bounded(30));
+    if (roll < 42)
+        return arrows(roll % 2, false, longMoves ? 1 + random.bounded(2500) : 1 + random.bounded(30));
+    if (roll < 46 && !joins.isEmpty()) {
+        // By arrows to the nearest join, where the box's own handling is.
+        const qsizetype join = *std::min_element(joins.cbegin(), joins.cend(), [&](qsizetype a, qsizetype b) {
+            return std::abs(a - model.position()) < std::abs(b - model.position());
+        });
+        return arrows(join > model.position(), false, int(std::abs(join - model.position())));
+    }
+    if (roll < 57) {
+        const QChar c = typed.at(random.bounded(typed.size()));
+        typeText(&box, QString(c));
+        model.type(c);
+        return u"type '%1'"_s.arg(c);
+    }
+    // Across a join, a deletion starts a new undo step.
+    const int caret = box.textCursor().position();
+    if (roll < 65) {
+        const bool crossesJoin = !box.textCursor().hasSelection() && joinFollows(box, caret - 1);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        model.backspace(crossesJoin);
+        return u"Backspace"_s;
+    }
+    if (roll < 73) {
+        const bool crossesJoin = !box.textCursor().hasSelection() && joinFollows(box, caret);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        model.del(crossesJoin);
+        return u"Delete"_s;
+    }
+    if (roll < 75) {
+        QTest::keyClick(&box, Qt::Key_Return);
+        model.enter();
+        return u"Return"_s;
+    }
+    if (roll < 77) {
+        press(&box, QKeySequence::Cut);
+        model.cut();
+        return u"Cut"_s;
+    }
+    if (roll < 80) {
+        press(&box, QKeySequence::Copy);
+        model.copy();
+        return u"Copy"_s;
+    }
+    // Not at the very start: undone, Qt puts the caret after a paste there
+    // by rules of its own, for formats a plain text does not have.
+    if (roll < 84 && std::min(model.position(), model.anchor()) > 0) {
+        press(&box, QKeySequence::Paste);
+        model.paste();
+        return u"Paste"_s;
+    }
+    if (roll < 84)
+        return u"(no Paste at the start)"_s;
+    if (roll < 93) {
+        press(&box, QKeySequence::Undo);
+        model.undo();
+        return u"Undo"_s;
+    }
+    press(&box, QKeySequence::Redo);
+    model.redo();
+    return u"Redo"_s;
+}
+
+using MakeBox = std::function<std::unique_ptr<QPlainTextEdit>(const QString &)>;
+
+std::unique_ptr<QPlainTextEdit> qtsOwnBox(const QString &text)
+{
+    auto box = std::make_unique<QPlainTextEdit>();
+    box->setPlainText(text);
+    return box;
+}
+
+std::unique_ptr<QPlainTextEdit> programsBox(const QString &text)
+{
+    auto box = std::make_unique<TextBox>();
+    box->setText(text);
+    return box;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MakeBox)
+
+class TestLongLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void randomSteps_asAPlainTextBox_data();
+    void randomSteps_asAPlainTextBox();
+    void homeEndUpDown_asInAWrappedLine_data();
+    void homeEndUpDown_asInAWrappedLine();
+    void wordMoves_takeTheLineWhole_data();
+    void wordMoves_takeTheLineWhole();
+    void wordDeletion_acrossAJoin();
+    void doubleAndTripleClick_selectAcrossJoins();
+    void longPaste_heldInPieces_undoneInOneStep();
+    void typingIntoOnePiece_cutsItWhenTooLong();
+};
+
+void TestLongLine::randomSteps_asAPlainTextBox_data()
+{
+    QTest::addColumn<MakeBox>("makeBox");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("steps");
+
+    const QString prose = u"Съешь же ещё этих мягких французских булок, да выпей чаю"_s;
+    QTest::newRow("the model, against Qt's own box") << MakeBox(qtsOwnBox) << prose << 3000;
+    QTest::newRow("this box, a short line") << MakeBox(programsBox) << prose << 3000;
+    QTest::newRow("this box, 100,000 characters with spaces")
+        << MakeBox(programsBox) << QString(prose + u' ').repeated(100000 / (prose.size() + 1)) << 2000;
+    QTest::newRow("this box, 100,000 characters unbroken") << MakeBox(programsBox) << QString(100000, u'ж') << 2000;
+}
+
+void TestLongLine::randomSteps_asAPlainTextBox()
+{
+    QFETCH(MakeBox, makeBox);
+    QFETCH(QString, line);
+    QFETCH(int, steps);
+    const std::unique_ptr<QPlainTextEdit> box = makeBox(line);
+    PlainTextModel model(line);
+    const QString clipboard = u"вставка"_s;
+    QGuiApplication::clipboard()->setText(clipboard);
+    model.setClipboard(clipboard);
+    QRandomGenerator random(20261215);
+    const bool longMoves = line.size() > 1000;
+    QStringList done; // the last steps, for a failure's message
+
+    for (int step = 0; step < steps; ++step) {
+        const QList<qsizetype> joins = joinsOf(*box);
+        done << randomStep(random, *box, model, longMoves, joins);
+        if (done.size() > 8)
+            done.removeFirst();
+        const QTextCursor cursor = box->textCursor();
+        const QString where = u"after step %1: %2 (box %3/%4, model %5/%6)"_s.arg(step)
+                                  .arg(done.join(u", "_s))
+                                  .arg(unitOffset(*box, cursor.position()))
+                                  .arg(unitOffset(*box, cursor.anchor()))
+                                  .arg(model.position())
+                                  .arg(model.anchor());
+        QVERIFY2(textOf(*box) == model.text(), qPrintable(u"text differs "_s + where));
+        QVERIFY2(unitOffset(*box, cursor.position()) == model.position(), qPrintable(u"caret differs "_s + where));
+        QVERIFY2(unitOffset(*box, cursor.anchor()) == model.anchor(), qPrintable(u"anchor differs "_s + where));
+        QVERIFY2(unitsOf(QGuiApplication::clipboard()->text()) == model.clipboard(),
+                 qPrintable(u"clipboard differs "_s + where));
+    }
+}
+
+namespace {
+
+// A box as the window shows the body.
+std::unique_ptr<TextBox> shownBox(const QString &text)
+{
+    auto box = std::make_unique<TextBox>();
+    box->resize(312, 249);
+    box->show();
+    if (!QTest::qWaitForWindowExposed(box.get()))
+        return nullptr;
+    box->setText(text);
+    box->setFocus();
+    return box;
+}
+
+qsizetype caretOf(const TextBox &box)
+{
+    return unitOffset(box, box.textCursor().position());
+}
+
+// What Copy puts on the clipboard.
+QString copied(TextBox &box)
+{
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+}
+
+// Moves the caret to `offset` by arrows from the start.
+void arrowTo(TextBox &box, qsizetype offset)
+{
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    for (qsizetype i = 0; i < offset; ++i)
+        QTest::keyClick(&box, Qt::Key_Right);
+}
+
+const QString Prose = u"Съешь же ещё этих мягких французских булок, да выпей чаю. "_s;
+
+} // namespace
+
+void TestLongLine::homeEndUpDown_asInAWrappedLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("returnAtAJoin");
+
+    QTest::newRow("unbroken") << QString(20000, u'ж') << false;
+    QTest::newRow("prose") << Prose.repeated(20000 / Prose.size()) << false;
+    QTest::newRow("prose, a Return typed at a join") << Prose.repeated(20000 / Prose.size()) << true;
+}
+
+// From the first visual line to the last by Down: each is Home's and End's
+// line, none empty, none wider than the box, each starting where the one
+// before ended (or after its trailing space), and Up walks back the same.
+void TestLongLine::homeEndUpDown_asInAWrappedLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, returnAtAJoin);
+    const std::unique_ptr<TextBox> box = shownBox(line);
+    QVERIFY(box);
+    QString text = line;
+    const QList<qsizetype> joins = joinsOf(*box);
+    QVERIFY(joins.size() > 10);
+    if (returnAtAJoin) {
+        arrowTo(*box, joins.at(3));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        text.insert(joins.at(3), u"\r\n"_s);
+        QCOMPARE(box->text(), text);
+    }
+    const QString units = unitsOf(text);
+    const int widest = box->viewport()->width() / QFontMetrics(box->font()).horizontalAdvance(u'.');
+
+    QTest::keyClick(box.get(), Qt::Key_Home, Qt::ControlModifier);
+    QList<qsizetype> starts{0};
+    for (;;) {
+        const qsizetype start = starts.last();
+        QTest::keyClick(box.get(), Qt::Key_Down);
+        const qsizetype next = caretOf(*box);
+        if (next == start)
+            break;
+        const QString where = u"line %1..%2"_s.arg(start).arg(next);
+        QVERIFY2(next > start, qPrintable(u"Down moved back: "_s + where));
+        QVERIFY2(next - start <= widest, qPrintable(u"wider than the box: "_s + where));
+        QVERIFY2(next - start > 1 || units.at(start) == u'\n', qPrintable(u"an empty visual line: "_s + where));
+        // End: at the line's end, before a space that ends it.
+        QTest::keyClick(box.get(), Qt::Key_Up);
+        QCOMPARE(caretOf(*box), start);
+        QTest::keyClick(box.get(), Qt::Key_End);
+        const qsizetype end = caretOf(*box);
+        QVERIFY2(end == next || (end == next - 1 && (units.at(end) == u' ' || units.at(end) == u'\n')),
+                 qPrintable(u"End at %1: "_s.arg(end) + where));
+        // Home: the start of the line End left the caret on (which, where a
+        // word is broken, Qt takes for the next).
+        QTest::keyClick(box.get(), Qt::Key_Home);
+        if (caretOf(*box) == start)
+            QTest::keyClick(box.get(), Qt::Key_Down);
+        QCOMPARE(caretOf(*box), next);
+        starts << next;
+    }
+    QVERIFY(starts.size() > 300);
+    for (qsizetype i = starts.size() - 1; i > 0; --i) {
+        QTest::keyClick(box.get(), Qt::Key_Up);
+        QTest::keyClick(box.get(), Qt::Key_Home);
+        QCOMPARE(caretOf(*box), starts.at(i - 1));
+    }
+}
+
+void TestLongLine::wordMoves_takeTheLineWhole_data()
+{
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("unbroken: one word") << QString(100000, u'ж');
+    QTest::newRow("prose") << Prose.repeated(20000 / Prose.size());
+    QTest::newRow("markup without spaces") << u"<p><span>текст</span></p>"_s.repeated(800);
+}
+
+// Ctrl+Right from the start to the end, and Ctrl+Left back, stop where Qt
+// stops in the same line laid out whole.
+void TestLongLine::wordMoves_takeTheLineWhole()
+{
+    QFETCH(QString, line);
+    const std::unique_ptr<TextBox> box = shownBox(line);
+    QVERIFY(box);
+    QTextLayout whole(line);
+    QList<qsizetype> expected{0};
+    while (expected.last() < line.size())
+        expected << whole.nextCursorPosition(int(expected.last()), QTextLayout::SkipWords);
+
+    QList<qsizetype> forward{caretOf(*box)};
+    while (forward.last() < line.size() && forward.size() <= expected.size()) {
+        QTest::keyClick(box.get(), Qt::Key_Right, Qt::ControlModifier);
+        forward << caretOf(*box);
+    }
+    QCOMPARE(forward, expected);
+    QList<qsizetype> backward{caretOf(*box)};
+    while (backward.last() > 0 && backward.size() <= expected.size()) {
+        QTest::keyClick(box.get(), Qt::Key_Left, Qt::ControlModifier);
+        backward << caretOf(*box);
+    }
+    std::reverse(backward.begin(), backward.end());
+    QList<qsizetype> expectedBack{line.size()};
+    while (expectedBack.last() > 0)
+        expectedBack << whole.previousCursorPosition(int(expectedBack.last()), QTextLayout::SkipWords);
+    std::reverse(expectedBack.begin(), expectedBack.end());
+    QCOMPARE(backward, expectedBack);
+}
+
+void TestLongLine::wordDeletion_acrossAJoin()
+{
+    const QString line(5000, u'ж');
+    const std::unique_ptr<TextBox> box = shownBox(u"a "_s + line + u" b"_s);
+    QVERIFY(box);
+    arrowTo(*box, 2 + 2500);
+
+    QTest::keyClick(box.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"a "_s + line.left(2500) + u" b"_s);
+    QTest::keyClick(box.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"a b"_s);
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"a "_s + line + u" b"_s);
+}
+
+// A word of 100,000 letters is one word, however many pieces hold it; a
+// line, however many pieces, is one line.
+void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
+{
+    const QString word(100000, u'ж');
+    const QString text = word + u"\r\n"_s + Prose.repeated(30);
+    const std::unique_ptr<TextBox> box = shownBox(text);
+    QVERIFY(box);
+    const QPoint middle = box->viewport()->rect().center();
+    QTest::keyClick(box.get(), Qt::Key_PageDown);
+
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, middle);
+    const QTextCursor selected = box->textCursor();
+    QCOMPARE(unitOffset(*box, selected.selectionStart()), 0);
+    QCOMPARE(unitOffset(*box, selected.selectionEnd()), word.size());
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, middle);
+    QCOMPARE(copied(*box), word + u"\r\n"_s);
+
+    QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
+    const QPoint lastLine = box->cursorRect().center();
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, lastLine);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, lastLine);
+    QCOMPARE(copied(*box), Prose.repeated(30));
+}
+
+void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
+{
+    const std::unique_ptr<TextBox> box = shownBox(u"до после"_s);
+    QVERIFY(box);
+    arrowTo(*box, 3);
+    const QString pasted = QString(1000000, u'ж') + u"\n"_s + Prose.repeated(10000);
+    QGuiApplication::clipboard()->setText(pasted);
+
+    QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(box->text(), u"до "_s + pasted + u"после"_s);
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
+        QVERIFY(block.length() - 1 <= LongestBlock);
+    QVERIFY(box->document()->blockCount() > 1000);
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"до после"_s);
+    QTest::keyClick(box.get(), Qt::Key_Z, QKeySequence(QKeySequence::Redo)[0].keyboardModifiers());
+    press(box.get(), QKeySequence::Redo);
+    QCOMPARE(box->text(), u"до "_s + pasted + u"после"_s);
+}
+
+void TestLongLine::typingIntoOnePiece_cutsItWhenTooLong()
+{
+    const std::unique_ptr<TextBox> box = shownBox(QString());
+    QVERIFY(box);
+    const QString typed = u"жж "_s.repeated(LongestBlock / 3 + 10);
+
+    typeText(box.get(), typed);
+
+    QCOMPARE(box->text(), typed);
+    QVERIFY(box->document()->blockCount() > 1);
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
+        QVERIFY(block.length() - 1 <= LongestBlock);
+}
+
+QTEST_MAIN(TestLongLine)
+#include "tst_longline.moc"
