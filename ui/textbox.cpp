@@ -30,6 +30,9 @@ TextBox::TextBox(QWidget *parent)
     // sets ("Sans 10"); the box's own font is the window's. (Qt keeps the
     // two in step on a change of font, not before one.)
     doc->setDefaultFont(font());
+    // Before the box connects to it: what the box reports of a change (to a
+    // screen reader) is in offsets that must already be those after it.
+    connect(doc, &QTextDocument::contentsChange, this, [this] { m_blockOffsets.clear(); });
     setDocument(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
@@ -50,7 +53,46 @@ TextBox::TextBox(QWidget *parent)
 
 QString TextBox::text() const
 {
-    return TextBetween(document(), 0, document()->characterCount() - 1, m_newBreak);
+    return textBetween(0, document()->characterCount() - 1);
+}
+
+QString TextBox::textBetween(int from, int to) const
+{
+    return TextBetween(document(), from, to, m_newBreak);
+}
+
+const QList<qsizetype> &TextBox::blockOffsets() const
+{
+    if (m_blockOffsets.isEmpty()) {
+        qsizetype offset = 0;
+        for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+            if (block != document()->firstBlock())
+                offset += TextOf(BreakBefore(block) == BlockBreak::Default ? m_newBreak : BreakBefore(block)).size();
+            m_blockOffsets.append(offset);
+            offset += block.length() - 1;
+        }
+        m_blockOffsets.append(offset); // the end
+    }
+    return m_blockOffsets;
+}
+
+qsizetype TextBox::offsetOf(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    return blockOffsets().at(block.blockNumber()) + position - block.position();
+}
+
+int TextBox::positionOf(qsizetype offset) const
+{
+    const QList<qsizetype> &offsets = blockOffsets();
+    const qsizetype number = std::upper_bound(offsets.cbegin(), offsets.cend() - 1, offset) - offsets.cbegin() - 1;
+    const QTextBlock block = document()->findBlockByNumber(int(std::max<qsizetype>(number, 0)));
+    return block.position() + int(std::clamp<qsizetype>(offset - offsets.at(block.blockNumber()), 0, block.length() - 1));
+}
+
+qsizetype TextBox::textLength() const
+{
+    return blockOffsets().constLast();
 }
 
 void TextBox::setText(const QString &text)
@@ -76,6 +118,7 @@ void TextBox::setLineBreak(QStringView lineBreak)
     // Breaks recorded as the box's own form keep the form they had.
     const QString kept = text();
     m_newBreak = kind;
+    m_blockOffsets.clear();
     if (!kept.isEmpty())
         setText(kept);
 }

@@ -37,6 +37,17 @@ public:
     // only.
     bool atLineStart() const;
 
+    // Offsets in the text as text() gives it, against positions in the
+    // document: a break counts as its characters (CR LF as two), the join
+    // between two pieces of a line as none. A screen reader is told these.
+    qsizetype offsetOf(int position) const;
+    // The position at an offset; one inside a CR LF, or past the end, is
+    // the position of the break.
+    int positionOf(qsizetype offset) const;
+    qsizetype textLength() const;
+    // The text between two positions.
+    QString textBetween(int from, int to) const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -65,4 +76,8 @@ private:
     BlockBreak m_newBreak = BlockBreak::CrLf;
     // Since the last double click, to tell a triple click.
     QElapsedTimer m_sinceDoubleClick;
+    // Where each block starts in the text, by block number; made when
+    // asked, after any change.
+    const QList<qsizetype> &blockOffsets() const;
+    mutable QList<qsizetype> m_blockOffsets;
 };

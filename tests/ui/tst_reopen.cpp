@@ -277,6 +277,10 @@ void TestReopen::foreignPage_openedAndSaved_isTheSameToTheByte_data()
         << QByteArray("<body>\n<script>const s = \"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\";</script>\n</body>\n");
     QTest::newRow("U+FDD0 and U+FDD1") << QByteArray("<body>\n\xEF\xB7\x90\xEF\xB7\x91\n</body>");
     QTest::newRow("no-break spaces") << QByteArray("<body>\na\xC2\xA0" "b\n</body>\n");
+    // Minified: one line of 300 KB, held in hundreds of pieces.
+    QTest::newRow("a minified page of one line")
+        << QByteArray("<!DOCTYPE html><html><head><script>var s=\"" + QByteArray(150000, 'q') + "\";</script></head>"
+                      "<body><p>" + QByteArray("\xD0\xB6").repeated(75000) + "</p></body></html>");
 
     const QStringList pages = documentationPages();
     QVERIFY2(pages.size() >= 3, "the machine has too few HTML pages in /usr/share/doc");

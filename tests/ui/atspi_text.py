@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""What a screen reader reads of an opened page's body, through AT-SPI: the
+text the page holds, in its own offsets, although the body keeps a long
+line in pieces; and a typed key and a Backspace reported at the offset
+where they happened.
+Usage (under xvfb-run and dbus-run-session): atspi_text.py PROGRAM"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+HEAD = "<!DOCTYPE html>\n<html>\n<head><title>Страница</title></head>\n<body>\n"
+# LF breaks, and a line long enough to be held in many pieces.
+BODY = "<p>Начало</p>\n" + "<p>" + "Съешь же ещё этих мягких булок. " * 300 + "</p>\n<p>Конец</p>\n"
+TAIL = "</body>\n</html>\n"
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def body_box(process, name, seconds=20):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if process.poll() is not None:
+            fail("the program ended with status %d before it showed up" % process.returncode)
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name:
+                found = find(app, "Тело страницы")
+                if found is not None:
+                    return found
+        time.sleep(0.2)
+    return None
+
+
+def find(node, name):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_name() == name:
+            return child
+        found = find(child, name)
+        if found is not None:
+            return found
+    return None
+
+
+def events_while(keys, kinds, wanted):
+    """Sends keys and collects the text events until `wanted` came."""
+    seen = []
+
+    def on_change(event):
+        seen.append((event.type, event.detail1, event.detail2, event.any_data))
+
+    listener = Atspi.EventListener.new(on_change)
+    for kind in kinds:
+        listener.register(kind)
+    subprocess.run(["xdotool", "key", "--delay", "100"] + keys, check=True)
+    loop = GLib.MainLoop()
+    deadline = time.time() + 15
+
+    def done():
+        if len(seen) >= wanted or time.time() > deadline:
+            GLib.timeout_add(300, loop.quit)
+            return False
+        return True
+
+    GLib.timeout_add(100, done)
+    loop.run()
+    for kind in kinds:
+        listener.deregister(kind)
+    return seen
+
+
+def main():
+    program = sys.argv[1]
+    page = os.path.join(tempfile.mkdtemp(), "page.html")
+    with open(page, "w", encoding="utf-8", newline="") as f:
+        f.write(HEAD + BODY + TAIL)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    process = subprocess.Popen([program, page], env=env)
+    try:
+        body = body_box(process, os.path.basename(program))
+        if body is None:
+            fail("the body box never showed up on the accessibility bus")
+        if Atspi.Text.get_character_count(body) != len(BODY):
+            fail("the body has %d characters, not %d" % (Atspi.Text.get_character_count(body), len(BODY)))
+        if Atspi.Text.get_text(body, 0, -1) != BODY:
+            fail("the body is read as %r" % Atspi.Text.get_text(body, 0, -1)[:200])
+        at = BODY.index("Съешь") + 3000
+        if Atspi.Text.get_text(body, at, at + 40) != BODY[at:at + 40]:
+            fail("the text at %d is read as %r" % (at, Atspi.Text.get_text(body, at, at + 40)))
+
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"],
+                                capture_output=True, text=True, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        # Into the body box (from the head), to its end, then a key and a
+        # Backspace.
+        subprocess.run(["xdotool", "key", "--delay", "200", "Tab", "ctrl+End"], check=True)
+        time.sleep(0.5)
+        if Atspi.Text.get_caret_offset(body) != len(BODY):
+            fail("the caret at the end is read at %d, not %d" % (Atspi.Text.get_caret_offset(body), len(BODY)))
+        seen = events_while(["x", "BackSpace"],
+                            ["object:text-changed:insert", "object:text-changed:delete"], 2)
+        expected = [("object:text-changed:insert", len(BODY), 1, "x"),
+                    ("object:text-changed:delete", len(BODY), 1)]
+        got = [s[:4] if s[0].endswith("insert") else s[:3] for s in seen]
+        if got != expected:
+            fail("the key and the Backspace are reported as %r, not %r" % (got, expected))
+        print("PASS: the body is read as the page holds it, in its offsets, changes included")
+    finally:
+        process.terminate()
+        process.wait()
+
+
+main()

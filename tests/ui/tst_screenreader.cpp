@@ -1,0 +1,116 @@
+// What a screen reader is told of a text box: the text the page saves, in
+// its offsets (a CR LF two characters, the joins of a long line none). (Its
+// changes, which Qt reports only to a real accessibility bus, are checked
+// through AT-SPI by atspi_text.py.)
+
+#include "accessibility.h"
+#include "textbox.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The word around an offset by Unicode's rules, in the whole text.
+std::pair<int, int> wordIn(const QString &text, int offset)
+{
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(offset);
+    const int start = words.isAtBoundary() ? offset : int(words.toPreviousBoundary());
+    words.setPosition(start);
+    const qsizetype end = start < text.size() ? words.toNextBoundary() : start;
+    return {start, int(end < 0 ? text.size() : end)};
+}
+
+QAccessibleTextInterface *textOf(TextBox &box)
+{
+    QAccessibleInterface *box11y = QAccessible::queryAccessibleInterface(&box);
+    return box11y ? box11y->textInterface() : nullptr;
+}
+
+} // namespace
+
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void text_andItsOffsets_asSaved_data();
+    void text_andItsOffsets_asSaved();
+};
+
+void TestScreenReader::initTestCase()
+{
+    InstallAccessibility();
+}
+
+void TestScreenReader::text_andItsOffsets_asSaved_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addColumn<QString>("text");
+
+    const QString words = u"Съешь же ещё этих мягких булок "_s;
+    QTest::newRow("CR LF lines") << u"\r\n"_s << u"<p>один</p>\r\n<p>два</p>\r\n\r\nтри"_s;
+    QTest::newRow("LF lines") << u"\n"_s << u"<p>один</p>\n<p>два</p>\n\nтри"_s;
+    QTest::newRow("every form") << u"\r\n"_s << u"a\r\nb\nc\rd\u2029e\u2028f"_s;
+    QTest::newRow("a long line in pieces") << u"\r\n"_s << u"до\r\n"_s + words.repeated(200) + u"\r\nпосле"_s;
+    QTest::newRow("an unbroken line in pieces") << u"\n"_s << QString(5000, u'ж') + u"\nконец"_s;
+}
+
+void TestScreenReader::text_andItsOffsets_asSaved()
+{
+    QFETCH(QString, lineBreak);
+    QFETCH(QString, text);
+    TextBox box;
+    box.resize(312, 249);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setLineBreak(lineBreak);
+    box.setText(text);
+    QAccessibleTextInterface *read = textOf(box);
+    QVERIFY(read);
+
+    QCOMPARE(read->characterCount(), text.size());
+    QCOMPARE(read->text(0, read->characterCount()), text);
+    for (int start = 0; start < text.size(); start += 97)
+        QCOMPARE(read->text(start, start + 131), text.mid(start, 131));
+
+    // The caret, moved by keys: every offset but the middle of a CR LF.
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    for (int expected = 0; expected < text.size();) {
+        QCOMPARE(read->cursorPosition(), expected);
+        expected += text.mid(expected, 2) == u"\r\n" ? 2 : 1;
+        QTest::keyClick(&box, Qt::Key_Right);
+    }
+    QCOMPARE(read->cursorPosition(), text.size());
+
+    // Words across the joins, as they are in the whole text.
+    for (int at = 0; at < text.size(); at += 61) {
+        int start = 0, end = 0;
+        const QString word = read->textAtOffset(at, QAccessible::WordBoundary, &start, &end);
+        const auto [wordStart, wordEnd] = wordIn(text, at);
+        QCOMPARE(start, wordStart);
+        QCOMPARE(end, wordEnd);
+        QCOMPARE(word, text.mid(wordStart, wordEnd - wordStart));
+    }
+    // Lines as the box shows them, one after another, the whole text.
+    QString lines;
+    for (int at = 0, start = 0, end = 0; at < text.size(); at = end) {
+        lines += read->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, at);
+        QVERIFY(end > start || QStringView(u"\r\n\u2029").contains(text.at(at)));
+        if (end < text.size() && text.mid(end, 2) == u"\r\n")
+            end += 2, lines += u"\r\n"_s;
+        else if (end < text.size() && QStringView(u"\n\r\u2029").contains(text.at(end)))
+            lines += text.at(end++);
+    }
+    QCOMPARE(lines, text);
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
