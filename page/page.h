@@ -67,14 +67,23 @@ QString ParagraphMarkup(const QString &body, const QString &paragraph, int size)
 // The name chosen by the user with ".html" appended, always.
 QString PageFileName(const QString &chosen);
 
-// The name that gives `fileName` back through PageFileName: without its
-// ".html", where it ends so (as written, in that case), else as it is.
-QString ChosenNameFor(const QString &fileName);
+// `fileName` made absolute against the working folder: the path messages
+// name and files are opened by. ".." is left to the system, which on Linux
+// takes it after following links (a/link/.. is where the link leads, not a),
+// and on Windows takes it by name, as does this function there. Empty where
+// the working folder is gone or cannot be named; `reason` then says why.
+QString AbsolutePageName(const QString &fileName, QString *reason = nullptr);
 
-// `fileName` made absolute against the working folder, with "." and ".."
-// resolved, by string alone: the system would cut a name at a NUL, and the
-// file need not exist. The path messages name and files are opened by.
-QString AbsolutePageName(const QString &fileName);
+// A file name as Linux holds it, bytes that need not be UTF-8, as a QString
+// that gives the same bytes back: each byte that is not part of valid UTF-8
+// becomes the lone surrogate U+DC00 plus the byte, which no UTF-8 text
+// decodes to. (Qt's own conversion turns such bytes into U+FFFD, which
+// names another file.)
+QString FileNameFromBytes(const QByteArray &bytes);
+QByteArray FileNameBytes(const QString &name);
+
+// "Cannot create file \"<absolute path>\". <reason>", as WritePage words it.
+Error CannotCreateFile(const QString &absolutePath, const QString &reason);
 
 // Writes EF BB BF and the page text as UTF-8, exactly as held, replacing any
 // existing file. The file is replaced only once every byte is on disk, so a
@@ -96,9 +105,11 @@ struct PageTexts
 // Splits a page as the window holds it: the head is everything up to and
 // including the line that holds the first <body tag, with the empty line
 // after it when there is one; the tail is everything from the start of the
-// line that holds the last </body>; the body is what lies between. A page
-// without either tag keeps that part empty, so a page with neither is all
-// body. Joined again, the three give back the page unchanged.
+// line that holds the last </body>; the body is what lies between. Only
+// real tags count: not those in comments, in the text of a script or a
+// style, or in attribute values. A page without either tag keeps that part
+// empty, so a page with neither is all body. Joined again, the three give
+// back the page unchanged.
 PageTexts SplitPage(const QString &page);
 
 // The largest page the program opens: the window stays responsive with it.

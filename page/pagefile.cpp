@@ -106,24 +106,22 @@ void writeUtf8(detail::PageDestination &destination, QStringView text)
 
 } // namespace
 
+Error CannotCreateFile(const QString &absolutePath, const QString &reason)
+{
+    return detail::cannotCreate(absolutePath, reason);
+}
+
 QString PageFileName(const QString &chosen)
 {
     return chosen % PageSuffix;
 }
 
-QString ChosenNameFor(const QString &fileName)
-{
-    return fileName.endsWith(PageSuffix) ? fileName.chopped(PageSuffix.size()) : fileName;
-}
-
-QString AbsolutePageName(const QString &fileName)
-{
-    return QDir::cleanPath(QDir().absoluteFilePath(fileName));
-}
-
 void WritePage(const QString &fileName, const QString &pageText)
 {
-    const QString path = AbsolutePageName(fileName);
+    QString reason;
+    const QString path = AbsolutePageName(fileName, &reason);
+    if (path.isEmpty())
+        throw detail::cannotCreate(fileName, reason);
     const std::unique_ptr<detail::PageDestination> destination =
         detail::OpenPageDestination(path, [&] { return ByteOrderMarkSize + utf8Length(pageText); });
     destination->write(ByteOrderMark, ByteOrderMarkSize);

@@ -37,14 +37,22 @@ QString LineAddition(bool atLineStart, const QString &line, QStringView lineBrea
 
 QStringView PrevailingLineBreak(QStringView text)
 {
+    // From break to break: indexOf skips the lines' text many characters at
+    // a time.
     qsizetype crLf = 0, lf = 0, cr = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n') {
+    qsizetype nextCr = text.indexOf(u'\r');
+    qsizetype nextLf = text.indexOf(u'\n');
+    while (nextCr >= 0 || nextLf >= 0) {
+        if (nextLf >= 0 && (nextCr < 0 || nextLf < nextCr)) {
             ++lf;
-        } else if (text[i] == u'\r') {
-            const bool pair = i + 1 < text.size() && text[i + 1] == u'\n';
-            ++(pair ? crLf : cr);
-            i += pair;
+            nextLf = text.indexOf(u'\n', nextLf + 1);
+        } else if (nextLf == nextCr + 1) {
+            ++crLf;
+            nextCr = text.indexOf(u'\r', nextCr + 1);
+            nextLf = text.indexOf(u'\n', nextLf + 1);
+        } else {
+            ++cr;
+            nextCr = text.indexOf(u'\r', nextCr + 1);
         }
     }
     if (crLf >= lf && crLf >= cr)

@@ -173,7 +173,8 @@ void TForm1::АБЗАЦКНОПКАClick()
 void TForm1::OpenPage(const QString &fileName)
 {
     run([this, &fileName] {
-        const QString text = page::ReadPage(fileName);
+        const QString path = page::AbsolutePageName(fileName);
+        const QString text = page::ReadPage(path.isEmpty() ? fileName : path);
         // New breaks in any box that feeds the page take the page's form.
         for (TextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
             box->setLineBreak(page::PrevailingLineBreak(text));
@@ -181,15 +182,18 @@ void TForm1::OpenPage(const QString &fileName)
         HTML1->setText(page.head);
         HTML2->setText(page.body);
         HTML3->setText(page.tail);
-        SaveDialog1->setFileName(page::ChosenNameFor(page::AbsolutePageName(fileName)));
+        SaveDialog1->offerFile(path);
     });
 }
 
 void TForm1::Button2Click()
 {
     HTML->clear();
-    HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
     if (!SaveDialog1->execute())
         return;
-    page::WritePage(page::PageFileName(SaveDialog1->fileName()), HTML->text());
+    // Put together once the name is chosen: for a page of tens of megabytes
+    // the dialog would otherwise come seconds late.
+    HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
+    const QString chosen = SaveDialog1->fileName();
+    page::WritePage(SaveDialog1->namesFileItself() ? chosen : page::PageFileName(chosen), HTML->text());
 }

@@ -66,7 +66,10 @@ QTextBlockFormat FormatFor(BlockBreak kind)
 BreakInText FindBreak(QStringView text, qsizetype from)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
-        switch (text[i].unicode()) {
+        const char16_t c = text[i].unicode();
+        if (c > u'\r' && c < QChar::ParagraphSeparator)
+            continue; // nearly every character: no break
+        switch (c) {
         case u'\r':
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 return {i, 2, BlockBreak::CrLf};
@@ -142,6 +145,22 @@ void RemoveKeepingBreaks(QTextCursor &cursor)
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     keeper.restore();
+    cursor.endEditBlock();
+}
+
+void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak)
+{
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // Every break becomes a block of the first block's format: Default.
+    cursor.insertText(text);
+    QTextBlock block = document->firstBlock();
+    for (BreakInText found = FindBreak(text, 0); found.length > 0; found = FindBreak(text, found.position + found.length)) {
+        block = block.next();
+        if (found.kind != defaultBreak)
+            QTextCursor(block).setBlockFormat(FormatFor(found.kind));
+    }
+    CutIntoPieces(document, 0, document->blockCount() - 1);
     cursor.endEditBlock();
 }
 

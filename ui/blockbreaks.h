@@ -87,6 +87,11 @@ private:
 // before it.
 void RemoveKeepingBreaks(QTextCursor &cursor);
 
+// Fills an empty document with `text`, as its only edit (undo off): Qt's
+// own insertion, fastest, then each break recorded that is not
+// `defaultBreak`, and long lines cut into pieces.
+void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak);
+
 // Inserts `text` at the cursor: each break recorded as the form it has
 // (Default where that is `defaultBreak`), each line in pieces. The cursor
 // ends after it.

@@ -19,6 +19,8 @@ struct Texts
     QString help;
     QString unknownOption; // %2: the option
     QString unexpectedArgument; // %2: the argument
+    QString emptyArgument;
+    QString notLocal; // %2: the URI
     QString tryHelp;
     QString cannotWrite; // %2: the system's reason
 };
@@ -36,6 +38,8 @@ Texts english()
             "  -v, --version  show the version and exit\n"_s,
             u"%1: unknown option '%2'\n"_s,
             u"%1: unexpected argument '%2': one page is opened at a time\n"_s,
+            u"%1: an empty argument names no page\n"_s,
+            u"%1: '%2' is not a file on this computer\n"_s,
             u"Try '%1 --help' for more information.\n"_s,
             u"%1: cannot write the output: %2\n"_s};
 }
@@ -53,6 +57,8 @@ Texts russian()
             "  -v, --version  показать версию и выйти\n"_s,
             u"%1: неизвестный параметр «%2»\n"_s,
             u"%1: лишний аргумент «%2»: страница открывается только одна\n"_s,
+            u"%1: пустой аргумент не называет страницу\n"_s,
+            u"%1: «%2» — не файл на этом компьютере\n"_s,
             u"Подробнее: «%1 --help».\n"_s,
             u"%1: не удалось вывести текст: %2\n"_s};
 }
@@ -76,7 +82,14 @@ CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out, std:
     bool help = false, version = false, optionsEnded = false;
     QStringList files;
     for (const QString &argument : arguments.mid(1)) {
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-")
+        if (argument.isEmpty())
+            return refuse(texts.emptyArgument.arg(program));
+        if (argument.startsWith(u"file:", Qt::CaseInsensitive)) {
+            const std::optional<QString> file = LocalFileOf(argument);
+            if (!file)
+                return refuse(texts.notLocal.arg(program, argument));
+            files << *file;
+        } else if (optionsEnded || !argument.startsWith(u'-') || argument == u"-")
             files << argument;
         else if (argument == u"--")
             optionsEnded = true;

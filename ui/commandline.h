@@ -23,5 +23,11 @@ struct CommandLine
 CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out = stdout, std::FILE *err = stderr);
 
 // The program's arguments as the system gave them, the program's name first
-// (commandline_unix.cpp, commandline_win.cpp).
+// (commandline_unix.cpp, commandline_win.cpp). On Linux a name that is not
+// UTF-8 keeps its bytes (page::FileNameFromBytes).
 QStringList ProgramArguments(int argc, char *argv[]);
+
+// The file a file: URI names on this computer (file:///path, or with the
+// host "localhost"), which file managers and browsers pass; nullopt for a
+// URI of another host, or none that names a path.
+std::optional<QString> LocalFileOf(const QString &uri);

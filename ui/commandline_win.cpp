@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <QUrl>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,4 +16,16 @@ QStringList ProgramArguments(int, char *[])
         arguments << QString::fromWCharArray(wide[i]);
     LocalFree(wide);
     return arguments;
+}
+
+std::optional<QString> LocalFileOf(const QString &uri)
+{
+    // Another host names a file of another computer (a share): refused, as
+    // on Linux.
+    const QUrl url(uri);
+    const QString host = url.host();
+    if (!url.isValid() || !(host.isEmpty() || host.compare(u"localhost", Qt::CaseInsensitive) == 0))
+        return std::nullopt;
+    const QString file = url.toLocalFile();
+    return file.isEmpty() ? std::nullopt : std::optional(file);
 }

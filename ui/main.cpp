@@ -19,7 +19,10 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
-    QApplication application(argc, argv);
+    // Qt is given no argument of the user's: it would take some for its own
+    // options ("-reverse"), after "--" too. The program takes none of them.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     // The application name stays Qt's default, the executable's name: it is
     // the caption of the error box.
     QApplication::setApplicationVersion(QStringLiteral(HTMLPAGE_VERSION));

@@ -1,5 +1,7 @@
 #include "savedialog.h"
 
+#include "page.h"
+
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -53,10 +55,16 @@ public:
     // The full path confirmed.
     QString chosenPath() const { return m_typedPath.isEmpty() ? selectedFiles().value(0) : m_typedPath; }
 
+    // The name as it stood in the name field when the user confirmed it,
+    // before Qt's dialog made it a path (which turns a name that is not
+    // UTF-8 into another).
+    QString confirmedName() const { return m_confirmedName; }
+
     void accept() override
     {
         QLineEdit *field = nameField(*this);
         const QString typed = field ? field->text() : QString();
+        m_confirmedName = typed;
         if (!typed.contains(u'"') && !typed.contains(QChar(0)) && !tooLong(typed))
             return QFileDialog::accept();
         const QString path = directory().absoluteFilePath(typed);
@@ -73,7 +81,37 @@ private:
     static bool tooLong(const QString &typed) { return QFileInfo(typed).fileName().size() > NameMax; }
 
     QString m_typedPath;
+    QString m_confirmedName;
 };
+
+// The folder `path` is in, as the system finds it: a link to a folder and
+// ".." after it lead where they lead, not where their names suggest.
+QString folderOf(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.path()).canonicalFilePath();
+    return folder.isEmpty() ? file.absolutePath() : folder;
+}
+
+bool sameFolder(const QString &chosen, const QString &offered)
+{
+    return QDir(folderOf(chosen)) == QDir(folderOf(offered));
+}
+
+// Whether `chosen` is the name `offered` as a dialog gives it back where the
+// name is not UTF-8: each byte that is not (page::FileNameFromBytes) turned
+// into U+FFFD. Which file it means cannot be told.
+bool lookalike(const QString &chosen, const QString &offered)
+{
+    if (chosen.size() != offered.size() || chosen == offered)
+        return false;
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        const bool escaped = offered[i].unicode() >= 0xDC80 && offered[i].unicode() <= 0xDCFF;
+        if (chosen[i] != offered[i] && !(escaped && chosen[i] == QChar::ReplacementCharacter))
+            return false;
+    }
+    return true;
+}
 
 // Offers the name confirmed last exactly as it was confirmed: in its folder
 // when that exists, or else as the full path, so that Return targets the
@@ -82,8 +120,14 @@ void offerName(PageNameDialog &dialog, const QString &fileName)
 {
     const QFileInfo last(fileName);
     if (last.dir().exists()) {
-        dialog.setDirectory(last.absolutePath());
-        dialog.selectFile(last.fileName());
+        dialog.setDirectory(folderOf(fileName));
+        // A name that is not UTF-8 goes into the field as it is: selected in
+        // the list, Qt's dialog would show the listed name, another.
+        QLineEdit *field = nameField(dialog);
+        if (field && page::FileNameBytes(last.fileName()) != last.fileName().toUtf8())
+            field->setText(last.fileName());
+        else
+            dialog.selectFile(last.fileName());
     } else if (QLineEdit *field = nameField(dialog)) {
         field->setText(QDir::toNativeSeparators(fileName));
     } else {
@@ -121,6 +165,24 @@ bool SaveDialog::execute()
         offerName(dialog, m_fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return false;
-    m_fileName = dialog.chosenPath();
+    // The file offered, confirmed as it was, keeps the path it was offered
+    // by, which names it byte for byte.
+    const QString chosen = dialog.chosenPath();
+    const QString offeredName = QFileInfo(m_fileName).fileName();
+    const bool confirmedOffered = m_namesFile && sameFolder(chosen, m_fileName)
+        && (dialog.confirmedName() == offeredName || QFileInfo(chosen).fileName() == offeredName);
+    if (confirmedOffered)
+        return true;
+    if (m_namesFile && sameFolder(chosen, m_fileName) && lookalike(QFileInfo(chosen).fileName(), offeredName))
+        throw page::CannotCreateFile(chosen, u"The name is not UTF-8, and the save dialog gave it back changed: "
+                                             u"choose another name, or save from a dialog that keeps it"_s);
+    m_fileName = chosen;
+    m_namesFile = false;
     return true;
+}
+
+void SaveDialog::offerFile(const QString &path)
+{
+    m_fileName = path;
+    m_namesFile = true;
 }

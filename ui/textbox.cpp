@@ -102,10 +102,7 @@ void TextBox::setText(const QString &text)
     doc->setUndoRedoEnabled(false);
     // One edit: the layout hears of it once, and lays blocks out only as
     // they come into view.
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    InsertText(cursor, text, m_newBreak);
-    cursor.endEditBlock();
+    FillDocument(doc, text, m_newBreak);
     doc->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
 }

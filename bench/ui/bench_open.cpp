@@ -1,20 +1,25 @@
 // Opening a 10 MB page, one the program could have saved (the initial head,
 // a body of headings and paragraphs, the tail), until the window has shown
-// it, against cat reading the same file to nowhere. Medians of interleaved
-// runs, the file in the page cache for both. Ends with the figure
-// open_vs_cat.
+// it, against cat reading the same file to nowhere; and the time from a
+// click on Save to the dialog, with a 60 MB page and with the page a new
+// window holds. Medians of interleaved runs, the file in the page cache.
+// Ends with the figures open_vs_cat and save_dialog_big_vs_small.
 
 #include "Unit1.h"
 #include "page.h"
 #include "samplepage.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -53,6 +58,25 @@ double millisecondsOfCat(const QString &path)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// From a click on Save to the save dialog on the screen; then cancelled.
+double millisecondsToSaveDialog(TForm1 &form)
+{
+    QElapsedTimer timer;
+    double shown = -1;
+    std::function<void()> waitForDialog = [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            shown = timer.nsecsElapsed() / 1e6;
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, waitForDialog);
+    };
+    QTimer::singleShot(0, waitForDialog);
+    timer.start();
+    form.Button2->click();
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,6 +100,24 @@ int main(int argc, char **argv)
 
     std::printf("open and show a page of %lld bytes: median %.0f ms; cat of the same file: median %.1f ms\n",
                 static_cast<long long>(bytes), median(opening), median(cat));
+
+    const QString big = dir.filePath(QStringLiteral("big.html"));
+    page::WritePage(big, page::AssemblePage(page::TextFromLines(page::HeadTemplate), sampleBody(60 << 20),
+                                            page::TextFromLines(page::TailTemplate)));
+    TForm1 bigForm;
+    bigForm.show();
+    bigForm.OpenPage(big);
+    TForm1 smallForm;
+    smallForm.show();
+    QCoreApplication::processEvents();
+    std::vector<double> bigDialog, smallDialog;
+    for (int i = 0; i < Runs; ++i) {
+        bigDialog.push_back(millisecondsToSaveDialog(bigForm));
+        smallDialog.push_back(millisecondsToSaveDialog(smallForm));
+    }
+    std::printf("click on Save to the dialog: median %.1f ms with a 60 MB page, %.1f ms with a new page\n",
+                median(bigDialog), median(smallDialog));
     std::printf("open_vs_cat %.0f (target <= 60)\n", median(opening) / median(cat));
+    std::printf("save_dialog_big_vs_small %.2f (target <= 1.5)\n", median(bigDialog) / median(smallDialog));
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "page.h"
 #include "place.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ bool PlantedByStranger(const struct stat &folder, const struct stat &entry)
 
 PagePlace ResolvePagePlace(const QString &path)
 {
-    QByteArrayList pending = namesOf(QFile::encodeName(path));
+    QByteArrayList pending = namesOf(FileNameBytes(path));
     PagePlace place;
     place.folder = openFolder(path, AT_FDCWD, "/");
     place.folderPath = "/";

@@ -1,3 +1,4 @@
+#include "page.h"
 #include "pagefile_p.h"
 
 #include "file.h"
@@ -11,7 +12,7 @@ namespace page::detail {
 
 QByteArray ReadPageFile(const QString &path, qint64 limit)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     // Looked at before it is opened: opening a pipe or a device for reading
     // can block, or do something.
     struct stat status;

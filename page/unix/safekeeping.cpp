@@ -1,3 +1,4 @@
+#include "page.h"
 #include "safekeeping.h"
 
 #include "fresh.h"
@@ -42,7 +43,7 @@ std::optional<UniqueFd> privateFolder(const QString &parent, const QString &name
 {
     if (!QDir::isAbsolutePath(parent) || !QDir().mkpath(parent))
         return std::nullopt;
-    const QByteArray path = QFile::encodeName(parent + u'/' + name);
+    const QByteArray path = FileNameBytes(parent + u'/' + name);
     ::mkdir(path.constData(), 0700);
     UniqueFd folder(::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
@@ -73,7 +74,7 @@ bool copyInto(UniqueFd folder, const QString &folderPath, int page, qint64 size,
         if (fresh->link(name)) {
             syncFolder(folder.get());
             copy.file = UniqueFd(::dup(fresh->fd()));
-            copy.path = folderPath + u'/' + QFile::decodeName(name);
+            copy.path = folderPath + u'/' + FileNameFromBytes(name);
             copy.name = name;
             copy.folder = std::move(folder);
             return true;
@@ -90,7 +91,7 @@ PageCopy KeepPageCopy(int page, qint64 size, const PagePlace &place, bool beside
     PageCopy copy;
     if (besidePage) {
         UniqueFd beside(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
-        if (copyInto(std::move(beside), QFile::decodeName(place.folderPath), page, size, place.name, copy))
+        if (copyInto(std::move(beside), FileNameFromBytes(place.folderPath), page, size, place.name, copy))
             return copy;
     }
     const QString user = QString::number(::geteuid());

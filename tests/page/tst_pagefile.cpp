@@ -127,7 +127,12 @@ void TestPageFile::writePage_cannotCreate_data()
     QTest::newRow("target is a folder") << u"folder"_s << u"folder"_s << SystemError::TargetIsAFolder;
     const QString tooLong = QString(252, u'n') + u".html"_s;
     QTest::newRow("name longer than the file system allows") << tooLong << tooLong << SystemError::NameTooLong;
+#ifdef Q_OS_WIN // Windows takes ".." by name
     QTest::newRow("path reported clean") << u"folder/../missing/x"_s << u"missing/x"_s << SystemError::MissingFolder;
+#else // Linux takes ".." where the folder is: the path is reported as given
+    QTest::newRow("path reported as given")
+        << u"folder/../missing/x"_s << u"folder/../missing/x"_s << SystemError::MissingFolder;
+#endif
     // The system would read the name only up to the NUL: "file", which
     // exists. The message shows the NUL as the symbol for it.
     QTest::newRow("NUL in the name") << u"file"_s + QChar(0) + u"x.html"_s << u"file\u2400x.html"_s

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void writePage_throughLinks_landsWhereTheyLead();
     void writePage_failingMidway_keepsEarlierFile_data();
     void writePage_failingMidway_keepsEarlierFile();
+    void relativeName_workingFolderGone_refused();
+    void relativeName_workingFolderDeep_landsThere();
 };
 
 namespace {
@@ -201,6 +203,57 @@ void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile()
 
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+// A relative name is the working folder's: where that was removed, Qt names
+// the folder "" and "page" would be "/page.html". Refused instead, and no
+// file made anywhere.
+void TestPageFileUnix::relativeName_workingFolderGone_refused()
+{
+    const QString working = QDir::currentPath();
+    QTemporaryDir gone;
+    const QString name = u"htmlpage-test-"_s + QFileInfo(gone.path()).fileName();
+    QVERIFY(QDir::setCurrent(gone.path()));
+    QVERIFY(gone.remove());
+
+    const QString saving = failureOf(name + u".html"_s, u"page"_s);
+    QString opening;
+    try {
+        ReadPage(name + u".html"_s);
+    } catch (const Error &error) {
+        opening = error.message();
+    }
+    QDir::setCurrent(working);
+
+    const QString why = u"The working folder cannot be named: %1"_s.arg(systemReason(ENOENT));
+    QCOMPARE(saving, u"Cannot create file \"%1.html\". %2"_s.arg(name, why));
+    QCOMPARE(opening, u"Cannot open file \"%1.html\". %2"_s.arg(name, why));
+    QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
+}
+
+// Deeper than PATH_MAX: the page lands there, or is refused; never in "/".
+void TestPageFileUnix::relativeName_workingFolderDeep_landsThere()
+{
+    const QString working = QDir::currentPath();
+    QTemporaryDir top;
+    QVERIFY(QDir::setCurrent(top.path()));
+    const QString level(200, u'd');
+    for (int depth = 0; depth < 25; ++depth)
+        QVERIFY(QDir().mkdir(level) && QDir::setCurrent(level));
+    const QString name = u"htmlpage-test-"_s + QFileInfo(top.path()).fileName();
+
+    const QString failure = failureOf(name + u".html"_s, u"page"_s);
+    const bool landed = ::access((name + u".html"_s).toUtf8().constData(), F_OK) == 0;
+    // Removed from the inside: a path this long is past what the system
+    // takes whole.
+    QFile::remove(name + u".html"_s);
+    for (int depth = 0; depth < 25; ++depth)
+        QVERIFY(QDir::setCurrent(u".."_s) && QDir().rmdir(level));
+    QDir::setCurrent(working);
+
+    QVERIFY2(landed != !failure.isEmpty(), qPrintable(failure));
+    QVERIFY(landed || failure.contains(u"The working folder cannot be named"_s));
+    QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
 }
 
 QTEST_GUILESS_MAIN(TestPageFileUnix)

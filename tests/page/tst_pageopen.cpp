@@ -10,6 +10,8 @@
 #include "unopenable.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void readPage();
     void readPage_refused_data();
     void readPage_refused();
+    void readPage_atTheLimit_data();
+    void readPage_atTheLimit();
 };
 
 namespace {
@@ -57,6 +61,25 @@ void TestPageOpen::splitPage_data()
     QTest::newRow("a second </body> in the body") << u"<body>\r\n"_s << u"</body>\r\n<p>x</p>\r\n"_s
                                                   << u"</body>\r\n"_s;
     QTest::newRow("empty page") << QString() << QString() << QString();
+    // Only real tags count.
+    QTest::newRow("<body> in a comment before the real one")
+        << u"<html><head><!-- <body> -->\n<title>t</title></head>\n<body>\n"_s << u"<p>a</p>\n"_s << u"</body>"_s;
+    QTest::newRow("<body> in a script")
+        << u"<head><script>document.write('<body>');\nvar a = 1 < 2;</script>\n</head>\n<body>\n"_s << u"x\n"_s
+        << u"</body>\n"_s;
+    QTest::newRow("<body> in a style, upper case")
+        << u"<HEAD><STYLE>/* <body> */</STYLE>\n</HEAD>\n<BODY>\n"_s << u"x\n"_s << u"</BODY>\n"_s;
+    QTest::newRow("<body> in attribute values")
+        << u"<meta content=\"<body>\">\n<meta content='</body>'>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("an unquoted value with an apostrophe")
+        << u"<meta name=x content=it's>\n<body>\n"_s << u"'x'\n"_s << u"</body>\n"_s;
+    QTest::newRow("</body> in a comment after the real one")
+        << u"<body>\n"_s << u"x\n"_s << u"</body>\n<!-- </body> -->\n</html>\n"_s;
+    QTest::newRow("</body> in a script in the body")
+        << u"<body>\n"_s << u"<script>var s = \"</body>\";</script>\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in a title") << u"<title>A <body> page</title>\n<body>\n"_s << u"x\n"_s << u"</body>"_s;
+    QTest::newRow("a comment never closed") << QString() << u"<!-- <body>\n</body>\n"_s << QString();
+    QTest::newRow("a less-than sign in text") << u"<body>\n"_s << u"a < b, 2<3\n"_s << u"</body>\n"_s;
 }
 
 void TestPageOpen::splitPage()
@@ -127,6 +150,47 @@ void TestPageOpen::readPage_refused()
     QCOMPARE(failureToOpen(dir.filePath(name)),
              u"Cannot open file \"%1\". %2"_s.arg(QDir::toNativeSeparators(dir.filePath(name)),
                                                   error ? systemReason(error) : reason));
+}
+
+void TestPageOpen::readPage_atTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<qint64>("size"); // in all, the rest zeros
+    QTest::addColumn<bool>("opened");
+
+    constexpr qint64 limit = qint64(64) << 20;
+    const QByteArray mark("\xEF\xBB\xBF");
+    QTest::newRow("exactly 64 MB") << QByteArray() << limit << true;
+    QTest::newRow("64 MB and a byte order mark, as the program saves it") << mark << limit + 3 << true;
+    QTest::newRow("a byte past 64 MB") << QByteArray() << limit + 1 << false;
+    QTest::newRow("a byte past 64 MB and a byte order mark") << mark << limit + 4 << false;
+}
+
+// Sparse files: zeros, which are UTF-8 (NUL).
+void TestPageOpen::readPage_atTheLimit()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(start) == start.size() && file.resize(size));
+    file.close();
+
+    const std::optional<QString> failure = [&]() -> std::optional<QString> {
+        try {
+            const QString text = ReadPage(path);
+            if (text.size() != size - start.size())
+                return u"read %1 characters"_s.arg(text.size());
+            return std::nullopt;
+        } catch (const Error &error) {
+            return error.message();
+        }
+    }();
+    QCOMPARE(failure.has_value(), !opened);
+    if (failure)
+        QVERIFY(failure->endsWith(u"The page is larger than 64 MB, the most this program opens"_s));
 }
 
 QTEST_GUILESS_MAIN(TestPageOpen)

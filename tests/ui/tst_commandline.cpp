@@ -3,6 +3,9 @@
 // program would fail for want of a display), in the user's language;
 // anything it does not take is refused, and so is a second page.
 
+#include "commandline.h"
+#include "page.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +21,8 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void arguments_data();
     void arguments();
+    void pageNamed_data();
+    void pageNamed();
     void output_thatCannotBeWritten_fails_data();
     void output_thatCannotBeWritten_fails();
 };
@@ -59,6 +64,46 @@ void TestCommandLine::arguments_data()
                                      << u"^htmlpage: unknown option '--help-all'\\n"_s;
     QTest::newRow("--version with a page") << QStringList{u"--version"_s, u"extra"_s} << english << 2 << u"^$"_s
                                            << u"unexpected argument 'extra'"_s;
+    QTest::newRow("--version with '-', a page's name") << QStringList{u"--version"_s, u"-"_s} << english << 2
+                                                       << u"^$"_s << u"^htmlpage: unexpected argument '-'"_s;
+    QTest::newRow("an empty argument") << QStringList{QString()} << english << 2 << u"^$"_s
+                                       << u"^htmlpage: an empty argument names no page\n"_s + tryHelp;
+    QTest::newRow("a file: URI of another computer")
+        << QStringList{u"file://example.org/x.html"_s} << english << 2 << u"^$"_s
+        << u"^htmlpage: 'file://example\\.org/x\\.html' is not a file on this computer\n"_s;
+}
+
+void TestCommandLine::pageNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("a name") << QStringList{u"page.htm"_s} << u"page.htm"_s;
+    QTest::newRow("'-' is a name") << QStringList{u"-"_s} << u"-"_s;
+    QTest::newRow("after --, options are names") << QStringList{u"--"_s, u"-reverse"_s} << u"-reverse"_s;
+    QTest::newRow("after --, --help is a name") << QStringList{u"--"_s, u"--help"_s} << u"--help"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("file: URI") << QStringList{u"file:///C:/site/my%20page.html"_s} << u"C:/site/my page.html"_s;
+#else
+    QTest::newRow("file: URI") << QStringList{u"file:///site/my%20page.html"_s} << u"/site/my page.html"_s;
+    QTest::newRow("file: URI of localhost") << QStringList{u"file://localhost/a.html"_s} << u"/a.html"_s;
+    QTest::newRow("file: URI in capitals, one slash") << QStringList{u"FILE:/a.html"_s} << u"/a.html"_s;
+    QTest::newRow("file: URI of Cyrillic") << QStringList{u"file:///%D0%B6.html"_s} << u"/ж.html"_s;
+    // The bytes of a name that is not UTF-8, kept.
+    QTest::newRow("file: URI of a name not UTF-8")
+        << QStringList{u"file:///caf%E9.html"_s} << page::FileNameFromBytes("/caf\xE9.html");
+#endif
+}
+
+void TestCommandLine::pageNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, page);
+
+    const CommandLine commandLine = HandleCommandLine(QStringList{u"htmlpage"_s} + arguments);
+
+    QCOMPARE(commandLine.exitStatus, std::nullopt);
+    QCOMPARE(commandLine.pageFile, page);
 }
 
 void TestCommandLine::arguments()

@@ -677,8 +677,8 @@ void TestForm1::save_cancelled_writesNothingAndChangesNothing()
     QVERIFY(answers.allAnswered());
     QCOMPARE(entriesOf(m_dir.path()), QStringList());
     QCOMPARE(textsOf(*m_form), texts);
-    // The hidden buffer keeps the page assembled before the dialog ran.
-    QCOMPARE(m_form->HTML->text(), InitialHead + u"<blockquote></blockquote>\r\n"_s + InitialTail);
+    // The page is put together only for a name confirmed.
+    QCOMPARE(m_form->HTML->text(), QString());
 }
 
 void TestForm1::save_twice_offersTheNameWithoutHtml()

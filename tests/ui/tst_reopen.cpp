@@ -4,6 +4,7 @@
 // stays as it starts.
 
 #include "Unit1.h"
+#include "page.h"
 
 #include "drive.h"
 #include "files.h"
@@ -20,6 +21,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <functional>
 
@@ -80,6 +88,80 @@ bool saveBackWithReturn(TForm1 &form)
     return offered.shown && answers.allAnswered();
 }
 
+// Reads and writes a file by its name's bytes (Qt's own file names would
+// turn a byte that is not UTF-8 into U+FFFD, and name another file).
+QByteArray readFileBytes(const QByteArray &path)
+{
+#ifdef Q_OS_WIN
+    return readBytes(QString::fromUtf8(path));
+#else
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
+#endif
+}
+
+bool writeFileBytes(const QByteArray &path, const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    return writeBytes(QString::fromUtf8(path), bytes);
+#else
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), bytes.size()) == bytes.size();
+    return ::close(fd) == 0 && written;
+#endif
+}
+
+// Makes what a row names in `folder`: "name/" a folder, "name -> target" a
+// symbolic link, anything else a file that holds its own name. Names are
+// bytes, as the system keeps them.
+bool make(const QByteArray &folder, const QByteArray &entry)
+{
+    const QByteArray path = folder + '/' + entry.split(' ').constFirst();
+    if (entry.endsWith('/'))
+        return QDir().mkdir(page::FileNameFromBytes(path));
+#ifndef Q_OS_WIN
+    if (const qsizetype arrow = entry.indexOf(" -> "); arrow >= 0)
+        return ::symlink(entry.mid(arrow + 4).constData(), path.constData()) == 0;
+#endif
+    return writeFileBytes(folder + '/' + entry, entry);
+}
+
+// Every file below `folder` by its name's bytes, with its bytes: names
+// that are not UTF-8 kept apart from their lookalikes.
+QMap<QByteArray, QByteArray> filesBelow(const QByteArray &folder, const QByteArray &prefix = {})
+{
+    QMap<QByteArray, QByteArray> files;
+#ifdef Q_OS_WIN
+    QDirIterator it(QString::fromUtf8(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(QString::fromUtf8(folder)).relativeFilePath(path).toUtf8(), readBytes(path));
+    }
+#else
+    DIR *dir = ::opendir(folder.constData());
+    for (const dirent *entry = dir ? ::readdir(dir) : nullptr; entry; entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat status;
+        if (::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+            files.insert(filesBelow(path, prefix + name + '/'));
+        else if (S_ISREG(status.st_mode))
+            files.insert(prefix + name, readFileBytes(path));
+    }
+    if (dir)
+        ::closedir(dir);
+#endif
+    return files;
+}
+
 // Pages of the machine's own documentation, written by other programs: a
 // handful spread over all there are, each valid UTF-8 (the only pages the
 // program opens) and not too large for a quick test.
@@ -122,6 +204,8 @@ private Q_SLOTS:
     void foreignPage_openedAndSaved_isTheSameToTheByte();
     void newBreaks_takeThePagesForm_data();
     void newBreaks_takeThePagesForm();
+    void openedName_savedBack_changesThatFileAlone_data();
+    void openedName_savedBack_changesThatFileAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -199,7 +283,7 @@ void TestReopen::savedPage_reopenedAndSaved_isTheSameToTheByte()
 
     QVERIFY(answers.allAnswered());
     QCOMPARE(second->HTML1->text(), head);
-    QCOMPARE(offered.offeredName, u"page"_s);
+    QCOMPARE(offered.offeredName, u"page.html"_s);
     QCOMPARE(offered.offeredFolder, m_dir.path());
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(entriesOf(m_dir.path()), QStringList{u"page.html"_s});
@@ -353,6 +437,68 @@ void TestReopen::newBreaks_takeThePagesForm()
         + u"<p><span style=\"font-size:0px;\">a"_s + lineBreak + u"b</span> </p>"_s;
     QCOMPARE(form->HTML2->text(), body + added);
     QCOMPARE(readBytes(path), withByteOrderMark(form->HTML1->text() + body + added + form->HTML3->text()));
+}
+
+void TestReopen::openedName_savedBack_changesThatFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("opened"); // as given, from the working folder
+    QTest::addColumn<QByteArrayList>("beside");
+    QTest::addColumn<QByteArray>("changed");
+
+    QTest::newRow("page.htm beside page.htm.html") << QByteArray("page.htm") << QByteArrayList{"page.htm.html"}
+                                                   << QByteArray("page.htm");
+    QTest::newRow("no ending, beside index.html") << QByteArray("index") << QByteArrayList{"index.html"}
+                                                  << QByteArray("index");
+    QTest::newRow("blog.html beside a folder blog")
+        << QByteArray("blog.html") << QByteArrayList{"blog/", "blog/blog.html"} << QByteArray("blog.html");
+    QTest::newRow("~.html") << QByteArray("~.html") << QByteArrayList{} << QByteArray("~.html");
+    QTest::newRow(".html") << QByteArray(".html") << QByteArrayList{} << QByteArray(".html");
+    QTest::newRow("a folder's page, by its path") << QByteArray("site/index.HTM")
+                                                  << QByteArrayList{"site/", "site/index.HTM.html", "index.HTM"}
+                                                  << QByteArray("site/index.HTM");
+#ifdef Q_OS_WIN // names that differ in case alone are one name
+    QTest::newRow("PAGE.HTML") << QByteArray("PAGE.HTML") << QByteArrayList{} << QByteArray("PAGE.HTML");
+#else
+    QTest::newRow("PAGE.HTML beside PAGE.html") << QByteArray("PAGE.HTML") << QByteArrayList{"PAGE.html"}
+                                                << QByteArray("PAGE.HTML");
+    QTest::newRow("a name not UTF-8, beside its lookalike")
+        << QByteArray("caf\xE9.html") << QByteArrayList{"caf\xEF\xBF\xBD.html"} << QByteArray("caf\xE9.html");
+    QTest::newRow("quotes, brackets and spaces") << QByteArray("my \"page\" (1).html") << QByteArrayList{}
+                                                 << QByteArray("my \"page\" (1).html");
+    // Where the system goes: a/link/.. is b, where the link leads, not a.
+    QTest::newRow("a/link/../index.html, the link to b/c")
+        << QByteArray("a/link/../index.html")
+        << QByteArrayList{"a/", "b/", "b/c/", "a/link -> ../b/c", "a/index.html"} << QByteArray("b/index.html");
+#endif
+}
+
+void TestReopen::openedName_savedBack_changesThatFileAlone()
+{
+    QFETCH(QByteArray, opened);
+    QFETCH(QByteArrayList, beside);
+    QFETCH(QByteArray, changed);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const QByteArray &entry : beside)
+        QVERIFY2(make(folder, entry), entry.constData());
+    const QByteArray page = "<body>\n<p>was</p>\n</body>\n";
+    QVERIFY(writeFileBytes(folder + '/' + changed, page));
+    const QMap<QByteArray, QByteArray> before = filesBelow(folder);
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const std::unique_ptr<TForm1> form = shownWindow();
+    QVERIFY(form);
+
+    form->OpenPage(page::FileNameFromBytes(opened));
+    QCOMPARE(form->HTML2->text(), u"<p>was</p>\n"_s);
+    click(form->Button1);
+    const bool saved = saveBackWithReturn(*form);
+    QDir::setCurrent(working);
+
+    QVERIFY(saved);
+    QMap<QByteArray, QByteArray> expected = before;
+    expected.insert(changed, "\xEF\xBB\xBF<body>\n<p>was</p>\n<blockquote></blockquote>\n</body>\n");
+    QCOMPARE(filesBelow(folder), expected);
 }
 
 QTEST_MAIN(TestReopen)
