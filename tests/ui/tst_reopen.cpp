@@ -141,7 +141,7 @@ QMap<QByteArray, QByteArray> filesBelow(const QByteArray &folder, const QByteArr
     QDirIterator it(QString::fromUtf8(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(QString::fromUtf8(folder)).relativeFilePath(path).toUtf8(), readBytes(path));
+        files.insert(prefix + QDir(QString::fromUtf8(folder)).relativeFilePath(path).toUtf8(), readFileBytes(path.toUtf8()));
     }
 #else
     DIR *dir = ::opendir(folder.constData());
