@@ -38,16 +38,18 @@ public:
     {
         if (!m_file->finish(m_written))
             fail();
-        m_file->removeCopy(std::exchange(m_copy, QString()));
+        // Saved: a copy left behind is said, not kept in silence.
+        const QString copy = std::exchange(m_copy, QString());
+        if (const QString reason = m_file->removeCopy(copy); !reason.isEmpty())
+            throw copyLeft(copy, reason);
     }
 
 private:
     [[noreturn]] void fail()
     {
         const QString copy = std::exchange(m_copy, QString());
-        if (!m_file->putBack(copy))
+        if (!m_file->putBack(copy) || !m_file->removeCopy(copy).isEmpty())
             throw streamWriteErrorKeptCopy(copy);
-        m_file->removeCopy(copy);
         throw streamWriteError();
     }
 

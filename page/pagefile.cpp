@@ -42,6 +42,45 @@ Error streamWriteError()
     return Error(u"Stream write error"_s);
 }
 
+Error notARegularFileToWrite(const QString &absolutePath)
+{
+    return cannotCreate(absolutePath, u"Only a regular file can be written as a page, and this is a device, a "
+                                      u"pipe or a socket"_s);
+}
+
+Error strangersFile(const QString &absolutePath)
+{
+    return cannotCreate(absolutePath, u"It belongs to someone else, in a folder others may write to, and is not "
+                                      u"written to"_s);
+}
+
+Error strangersLink(const QString &absolutePath)
+{
+    return cannotCreate(absolutePath, u"A link on the way belongs to someone else, in a folder others may write "
+                                      u"to, and is not followed"_s);
+}
+
+Error keptChanging(const QString &absolutePath)
+{
+    return cannotCreate(absolutePath, u"The page kept changing while it was being saved"_s);
+}
+
+Error earlierPageNotSafe(const QString &absolutePath)
+{
+    return cannotCreate(absolutePath, u"The earlier page could not be kept safe: it must be written over in place, "
+                                      u"and no folder on a disk that survives a power cut takes a copy of it"_s);
+}
+
+Error wouldLose(const QString &absolutePath, const QString &what)
+{
+    return cannotCreate(absolutePath, u"Saving it would take away %1"_s.arg(what));
+}
+
+Error copyLeft(const QString &copyPath, const QString &reason)
+{
+    return fileError(u"The page is saved, but the copy of the earlier page could not be removed:"_s, copyPath, reason);
+}
+
 Error streamWriteErrorKeptCopy(const QString &copyPath)
 {
     return Error(u"Stream write error. The earlier page is kept whole in \"%1\""_s

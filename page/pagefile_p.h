@@ -25,6 +25,19 @@ Error cannotOpen(const QString &absolutePath, const QString &reason);
 Error notARegularFile(const QString &absolutePath);
 Error tooLargeToOpen(const QString &absolutePath);
 
+// Why a save is refused, where the system's own reason would mislead.
+Error notARegularFileToWrite(const QString &absolutePath);
+// A file, or a link, that someone else put in a folder others may write to.
+Error strangersFile(const QString &absolutePath);
+Error strangersLink(const QString &absolutePath);
+Error keptChanging(const QString &absolutePath);
+// A page written in place whose earlier bytes no folder on a disk takes.
+Error earlierPageNotSafe(const QString &absolutePath);
+// What a save by this user would take from the page: `what` names it.
+Error wouldLose(const QString &absolutePath, const QString &what);
+// The page is saved; its copy could not be removed.
+Error copyLeft(const QString &copyPath, const QString &reason);
+
 // The bytes of the regular file `absolutePath`, which is never opened if it
 // is anything else; throws cannotOpen with the system's reason,
 // notARegularFile, or tooLargeToOpen beyond `limit` bytes.
@@ -89,7 +102,8 @@ public:
     virtual bool finish(qint64 size) = 0;
     // Writes the copy back over the page and finishes it as it was.
     virtual bool putBack(const QString &copyPath) = 0;
-    virtual void removeCopy(const QString &copyPath) = 0;
+    // Removes the copy; the system's reason where it could not.
+    virtual QString removeCopy(const QString &copyPath) = 0;
 };
 
 // Copies `size` bytes through a buffer, at the same offsets: `read` returns

@@ -18,10 +18,6 @@ namespace page::detail {
 
 namespace {
 
-// The reason given for a name that is neither a regular file nor a folder:
-// something is there, and it is not a page to replace.
-constexpr int NotARegularFile = EEXIST;
-
 // How often the path is walked again when the page changed between the
 // walk and its opening (a link swapped in, say) before the save gives up.
 constexpr int MaxWalks = 3;
@@ -101,7 +97,10 @@ public:
         // Only a page known to be on disk takes the name.
         if (!(m_earlier ? m_fresh.replace(m_place.name) : m_fresh.link(m_place.name)))
             refuse(m_path, errno);
-        syncFolder(m_place.folder.get());
+        // The name itself, on disk: a save the disk did not confirm is no
+        // save.
+        if (!syncFolder(m_place.folder.get(), m_fresh.fd()))
+            throw streamWriteError();
     }
 
 private:
@@ -117,8 +116,9 @@ private:
 class PosixInPlaceFile final : public InPlaceFile
 {
 public:
-    PosixInPlaceFile(PagePlace place, OpenedPage page, PageIdentity identity, bool copyBeside)
-        : m_place(std::move(place))
+    PosixInPlaceFile(const QString &path, PagePlace place, OpenedPage page, PageIdentity identity, bool copyBeside)
+        : m_path(path)
+        , m_place(std::move(place))
         , m_page(std::move(page))
         , m_identity(std::move(identity))
         , m_copyBeside(copyBeside)
@@ -129,14 +129,19 @@ public:
     {
         // FALLOC_FL_KEEP_SIZE: a crash before the first write leaves the
         // earlier page as it was, not lengthened with zeros. A file system
-        // that cannot reserve (ext2) is written as it is.
-        if (::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP)
+        // that cannot reserve (ext2, FAT) is written as it is.
+        if (::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) {
+            // A full disk may have given part of the room: a truncate to the
+            // page's own size gives back what lies past its end (ext4 keeps
+            // it otherwise).
+            ::ftruncate(fd(), m_page.status.st_size);
             throw streamWriteError();
+        }
     }
 
     QString keepCopy() override
     {
-        m_copy = KeepPageCopy(fd(), m_page.status.st_size, m_place, m_copyBeside);
+        m_copy = KeepPageCopy(m_path, fd(), m_page.status, m_place, m_copyBeside);
         return m_copy.path;
     }
 
@@ -147,6 +152,7 @@ public:
 
     bool finish(qint64 size) override
     {
+        // The truncate also gives back the room reserved past the page's end.
         // The mode after the last change of size: a truncate clears set-id
         // bits too.
         return ::ftruncate(fd(), size) == 0 && m_identity.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
@@ -157,17 +163,27 @@ public:
         return copyContents(m_copy.file.get(), fd(), m_page.status.st_size) && finish(m_page.status.st_size);
     }
 
-    void removeCopy(const QString &) override { RemovePageCopy(m_copy); }
+    QString removeCopy(const QString &) override { return RemovePageCopy(m_copy) ? QString() : reasonFor(errno); }
 
 private:
     int fd() const { return m_page.fd.get(); }
 
+    QString m_path;
     PagePlace m_place;
     OpenedPage m_page;
     PageIdentity m_identity;
     bool m_copyBeside;
     PageCopy m_copy;
 };
+
+// A page that is a mount point of its own (a file bind-mounted there): no
+// other file can take its place.
+bool mountPoint(const PagePlace &place)
+{
+    struct statx status;
+    return ::statx(place.folder.get(), place.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0
+        && (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
 
 std::unique_ptr<PageDestination> newPage(const QString &path, PagePlace place)
 {
@@ -185,14 +201,16 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, PagePlace pla
 {
     const bool folderKeepsNames = appendOnly(place.folder.get());
     PageIdentity identity(page.fd.get(), page.status);
-    if (page.status.st_nlink == 1 && !folderKeepsNames) {
+    if (const QString lost = identity.lostBySaver(); !lost.isEmpty())
+        throw wouldLose(path, lost);
+    if (page.status.st_nlink == 1 && !folderKeepsNames && !mountPoint(place)) {
         std::optional<FreshFile> fresh = FreshFile::create(place.folder.get(), 0600);
         if (fresh && identity.giveBeforeWriting(fresh->fd()))
             return std::make_unique<FreshDestination>(path, std::move(place), std::move(*fresh), std::move(identity));
     }
     if (!page.readable)
         refuse(path, EACCES); // no copy could be kept of the earlier page
-    return InPlaceDestination(std::make_unique<PosixInPlaceFile>(std::move(place), std::move(page),
+    return InPlaceDestination(std::make_unique<PosixInPlaceFile>(path, std::move(place), std::move(page),
                                                                  std::move(identity), !folderKeepsNames),
                               pageSize());
 }
@@ -213,15 +231,15 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const 
         // Opening a device or a pipe can itself do something, and writing
         // to one saves nothing.
         if (!S_ISREG(place.existing->st_mode))
-            refuse(path, NotARegularFile);
+            throw notARegularFileToWrite(path);
         // What the kernel's protected_regular refuses: a stranger's file in
         // a shared sticky folder could be read by that stranger.
         if (PlantedByStranger(place.folderStatus, *place.existing))
-            refuse(path, EACCES);
+            throw strangersFile(path);
         if (std::optional<OpenedPage> page = openExisting(path, place))
             return existingPage(path, std::move(place), std::move(*page), pageSize);
     }
-    refuse(path, ELOOP);
+    throw keptChanging(path);
 }
 
 } // namespace page::detail

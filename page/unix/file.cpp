@@ -42,14 +42,13 @@ bool copyContents(int from, int to, qint64 size)
         [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
 }
 
-void syncFolder(int folder)
+bool syncFolder(int folder, int file)
 {
-    const int handle = retryingOnInterrupt(
-        [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (handle < 0)
-        return;
-    ::fsync(handle);
-    ::close(handle);
+    const UniqueFd handle(retryingOnInterrupt(
+        [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (handle.isValid())
+        return ::fsync(handle.get()) == 0;
+    return errno == EACCES && ::syncfs(file) == 0;
 }
 
 } // namespace page::detail

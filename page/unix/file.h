@@ -72,8 +72,10 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset = -1);
 // Copies `size` bytes of `from` from its start to the start of `to`.
 bool copyContents(int from, int to, qint64 size);
 
-// Makes the entries of a folder survive a power cut. A failure is not
-// reported: what it would protect is already on disk.
-void syncFolder(int folder);
+// Makes the entries of a folder survive a power cut; `file` is any file on
+// the same file system, synced whole where the folder cannot be opened to
+// be synced (the saver may write it but not read it). False where neither
+// works.
+bool syncFolder(int folder, int file);
 
 } // namespace page::detail

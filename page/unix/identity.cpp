@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -21,10 +24,22 @@ constexpr char AclAttribute[] = "system.posix_acl_access";
 constexpr int CarriedFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOW_FL
     | FS_NOCOMP_FL | FS_NOTAIL_FL | FS_JOURNAL_DATA_FL;
 
-// A failure that only a privilege the saver lacks would avoid.
-bool lacksPrivilege(int error)
+using namespace Qt::Literals::StringLiterals;
+
+bool hasCapability(int capability)
 {
-    return error == EPERM;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    return ::syscall(SYS_capget, &header, data) == 0 && (data[capability / 32].effective & (1u << (capability % 32)));
+}
+
+bool inGroup(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    gid_t groups[NGROUPS_MAX];
+    const int count = ::getgroups(NGROUPS_MAX, groups);
+    return std::find(groups, groups + std::max(count, 0), group) != groups + std::max(count, 0);
 }
 
 std::optional<QByteArray> attribute(int file, const char *name)
@@ -120,11 +135,30 @@ bool PageIdentity::giveAfterWriting(int file) const
     if (::fstat(file, &status) != 0)
         return false;
     const mode_t mode = m_status.st_mode & 07777;
-    if ((status.st_mode & 07777) != mode && ::fchmod(file, mode) != 0 && !lacksPrivilege(errno))
+    if ((status.st_mode & 07777) != mode && ::fchmod(file, mode) != 0)
+        return false;
+    // The kernel may drop a set-group-ID bit without a word.
+    if (::fstat(file, &status) != 0 || (status.st_mode & 07777) != mode)
         return false;
     return !m_capabilities
-        || ::fsetxattr(file, CapabilitiesAttribute, m_capabilities->constData(), m_capabilities->size(), 0) == 0
-        || lacksPrivilege(errno);
+        || ::fsetxattr(file, CapabilitiesAttribute, m_capabilities->constData(), m_capabilities->size(), 0) == 0;
+}
+
+QString PageIdentity::lostBySaver() const
+{
+    // A write takes set-id bits away unless the writer may keep them; only
+    // the owner (or a privilege) gives them back, and a set-group-ID bit
+    // only an owner in the page's group.
+    const mode_t mode = m_status.st_mode;
+    const bool keptOnWrite = hasCapability(CAP_FSETID);
+    const bool mayChangeMode = ::geteuid() == m_status.st_uid || hasCapability(CAP_FOWNER);
+    if ((mode & S_ISUID) && !keptOnWrite && !mayChangeMode)
+        return u"its set-user-ID bit, which only its owner can give back"_s;
+    if ((mode & S_ISGID) && !keptOnWrite && !(mayChangeMode && inGroup(m_status.st_gid)))
+        return u"its set-group-ID bit, which only its owner, in its group, can give back"_s;
+    if (m_capabilities && !hasCapability(CAP_SETFCAP))
+        return u"its file capabilities, which only a user allowed to set them can give back"_s;
+    return {};
 }
 
 } // namespace page::detail

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <optional>
 #include <utility>
@@ -26,9 +27,13 @@ public:
     // its folder. False where the system does not allow all of it.
     bool giveBeforeWriting(int fresh) const;
     // After the last byte: the mode (set-id bits included) and the
-    // capabilities. What only a privilege the saver lacks could give back is
-    // left as the kernel made it. False on any other failure.
+    // capabilities. False where the system does not allow it.
     bool giveAfterWriting(int file) const;
+
+    // What writing the page would take from it that this saver cannot give
+    // back (a set-id bit, file capabilities), in words for a message; empty
+    // where nothing.
+    QString lostBySaver() const;
 
 private:
     bool hasAttribute(const QByteArray &name) const;

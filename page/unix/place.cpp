@@ -1,6 +1,8 @@
 #include "page.h"
 #include "place.h"
 
+#include "pagefile_p.h"
+
 #include <QFile>
 
 #include <climits>
@@ -60,7 +62,8 @@ QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name)
 
 bool PlantedByStranger(const struct stat &folder, const struct stat &entry)
 {
-    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    const mode_t writableBy = S_ISLNK(entry.st_mode) ? S_IWOTH : S_IWOTH | S_IWGRP;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & writableBy);
     return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
 }
 
@@ -91,7 +94,7 @@ PagePlace ResolvePagePlace(const QString &path)
             if (++hops > MaxLinkHops)
                 refuse(path, ELOOP);
             if (PlantedByStranger(place.folderStatus, status))
-                refuse(path, EACCES);
+                throw strangersLink(path);
             const QByteArray target = linkTarget(path, place.folder.get(), name);
             if (target.startsWith('/')) {
                 place.folder = openFolder(path, AT_FDCWD, "/");

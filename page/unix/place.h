@@ -35,6 +35,9 @@ QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name);
 
 // Whether an entry of `folder` with `entry`'s owner is a stranger's in a
 // shared sticky folder: owned by neither the saver nor the folder's owner.
+// A link counts in a folder all may write to, as the kernel's
+// protected_symlinks has it; a file also in one a group may write to, as
+// protected_regular=2 has it.
 bool PlantedByStranger(const struct stat &folder, const struct stat &entry);
 
 } // namespace page::detail

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace page::detail {
 
 struct PagePlace;
@@ -16,20 +18,30 @@ struct PageCopy
     QByteArray name;
     UniqueFd file;
     QString path;
+    // The folder the program made for the copy, to go once empty: its
+    // parent and its name there; no parent for a copy beside the page.
+    UniqueFd parent;
+    QByteArray folderName;
 };
 
-// Copies the first `size` bytes of `page` to a file named after the page and
-// the time ("index.html.2026-12-15-163124.bak"), synced and named only once
-// whole, in the first folder that takes it:
+// Copies the first `size` bytes of `page` (whose status is `status`) to a
+// file named after the page and the time
+// ("index.html.2026-12-15-163124.bak"), synced and named only once whole,
+// owned by the page's owner, in the first folder that takes it:
 // - beside the page, where `besidePage`;
 // - the saver's own state folder, $XDG_STATE_HOME/htmlpage (by default
-//   ~/.local/state/htmlpage);
-// - as a last resort, folders of the saver's own in $XDG_RUNTIME_DIR and
-//   the system's temporary folder, which are often kept in memory only.
-// A folder of the saver's is used only if it is closed to everyone else.
-// Throws streamWriteError where none takes the copy.
-PageCopy KeepPageCopy(int page, qint64 size, const PagePlace &place, bool besidePage);
+//   ~/.local/state/htmlpage), never made in a home of someone else's;
+// - a folder of the saver's in $XDG_RUNTIME_DIR, or a new one in the
+//   system's temporary folder.
+// A folder of the saver's is used only if it is closed to everyone else,
+// and one that a power cut empties (tmpfs) only for a page that lies on
+// such a file system itself. Throws streamWriteError where the copy cannot
+// be written, earlierPageNotSafe where no such folder is there at all.
+PageCopy KeepPageCopy(const QString &path, int page, const struct stat &status, const PagePlace &place,
+                      bool besidePage);
 
-void RemovePageCopy(const PageCopy &copy);
+// Removes the copy, and a folder made for it once empty; false where the
+// copy could not be removed, errno telling why.
+bool RemovePageCopy(const PageCopy &copy);
 
 } // namespace page::detail

@@ -24,13 +24,45 @@ QString folderOf(const QString &path)
     return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
+// The copy's name: the page's, cut where it must be to leave room for the
+// time within the 255 characters a name may have (never inside a
+// surrogate pair), and the time.
+QString copyNameFor(const QString &pageName)
+{
+    const QString suffix = u'.' + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s) + u".bak"_s;
+    qsizetype cut = std::min(pageName.size(), 255 - suffix.size());
+    if (cut > 0 && cut < pageName.size() && pageName[cut].isLowSurrogate())
+        --cut;
+    return pageName.left(cut) + suffix;
+}
+
 struct ExistingPage
 {
     UniqueHandle handle;
     BY_HANDLE_FILE_INFORMATION information{};
+    // Where the page is, links and junctions followed: written there, as on
+    // Linux, and the link stays a link.
+    QString finalPath;
 
     qint64 size() const { return qint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow; }
 };
+
+// The path the system reached the open file by, links followed; `path`
+// itself where it cannot say.
+QString finalPathOf(HANDLE file, const QString &path)
+{
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), DWORD(buffer.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= buffer.size())
+        return path;
+    QString reached = QString::fromWCharArray(buffer.data(), length);
+    if (reached.startsWith(u"\\\\?\\UNC\\"))
+        reached = u"\\\\" + reached.mid(8);
+    else if (reached.startsWith(u"\\\\?\\"))
+        reached = reached.mid(4);
+    return QDir::fromNativeSeparators(reached);
+}
 
 // The page that is there, opened for reading and writing but not changed;
 // nullopt when there is none yet. Only a file on disk is kept open: a
@@ -50,6 +82,7 @@ std::optional<ExistingPage> openExistingPage(const QString &path)
     if (GetFileType(page.handle.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(page.handle.get(), &page.information)
         || (page.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         refuse(path, NotARegularFile);
+    page.finalPath = finalPathOf(page.handle.get(), path);
     return page;
 }
 
@@ -86,17 +119,43 @@ public:
         // Only a page known to be on disk takes the name.
         if (!FlushFileBuffers(m_fresh.get()) || !m_fresh.close())
             throw streamWriteError();
-        const bool replaced = m_page
-            ? (m_page.reset(),
-               ReplaceFileW(nativeOf(m_path).c_str(), nativeOf(m_freshPath).c_str(), nullptr,
-                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            : MoveFileExW(nativeOf(m_freshPath).c_str(), nativeOf(m_path).c_str(), MOVEFILE_WRITE_THROUGH);
-        if (!replaced)
+        if (m_page)
+            replace();
+        else if (!MoveFileExW(nativeOf(m_freshPath).c_str(), nativeOf(m_path).c_str(), MOVEFILE_WRITE_THROUGH))
             refuse(m_path, GetLastError());
         m_freshPath.clear();
     }
 
 private:
+    // With a name for the earlier page while the new one takes its place:
+    // where ReplaceFile stops halfway (1177), the earlier page is there, not
+    // gone, and the new one is moved into place after all, or the earlier
+    // one back. Neither is ever deleted while it is the only one.
+    void replace()
+    {
+        const QString target = m_page->finalPath;
+        const QString folder = target.left(std::max<qsizetype>(target.lastIndexOf(u'/'), 0));
+        const QString backup = folder + u"/.htmlpage-earlier-" + QString::number(GetCurrentProcessId())
+            + u'-' + QString::number(GetTickCount64());
+        m_page.reset();
+        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_freshPath).c_str(), nativeOf(backup).c_str(),
+                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            DeleteFileW(nativeOf(backup).c_str());
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+            refuse(m_path, error); // both as they were
+        if (MoveFileExW(nativeOf(m_freshPath).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            DeleteFileW(nativeOf(backup).c_str());
+            return;
+        }
+        if (MoveFileExW(nativeOf(backup).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH))
+            refuse(m_path, error);
+        m_freshPath.clear(); // kept: the earlier page is in the backup
+        throw streamWriteErrorKeptCopy(backup);
+    }
+
     QString m_path; // as the user named it, for messages
     std::optional<ExistingPage> m_page;
     UniqueHandle m_fresh;
@@ -108,7 +167,7 @@ private:
 QString privateCopiesFolder()
 {
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    return local.isEmpty() ? QString() : QDir::fromNativeSeparators(local) + u"/htmlpage"_s;
+    return local.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(local)) + u"/htmlpage"_s;
 }
 
 // An existing page written over in place, with a copy of it kept until the
@@ -125,10 +184,12 @@ public:
     void reserve(qint64 size) override
     {
         // Room without a change of size: a crash before the first write
-        // leaves the earlier page as it was.
+        // leaves the earlier page as it was. A file system that cannot
+        // reserve is written as it is, as on Linux; a full one is not.
         FILE_ALLOCATION_INFO room{};
         room.AllocationSize.QuadPart = std::max(size, m_page.size());
-        if (!SetFileInformationByHandle(page(), FileAllocationInfo, &room, sizeof room))
+        if (!SetFileInformationByHandle(page(), FileAllocationInfo, &room, sizeof room)
+            && (GetLastError() == ERROR_DISK_FULL || GetLastError() == ERROR_HANDLE_DISK_FULL))
             throw streamWriteError();
     }
 
@@ -137,13 +198,13 @@ public:
     // name and the time, only once whole and flushed.
     QString keepCopy() override
     {
-        const QString name = QFileInfo(m_path).fileName() + u'.'
-            + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s) + u".bak"_s;
-        for (const QString &folder : {folderOf(m_path), privateCopiesFolder()}) {
+        const QString name = copyNameFor(QFileInfo(m_path).fileName());
+        for (const QString &folder : {folderOf(m_page.finalPath), privateCopiesFolder()}) {
             if (folder.isEmpty() || !QDir().mkpath(folder))
                 continue;
             QString hidden;
-            m_copy = createHidden(folder, hidden);
+            // Open to no one the page is not, from its first byte on.
+            m_copy = createHidden(folder, hidden, SecurityOf(page()));
             const QString copyPath = folder + u'/' + name;
             if (m_copy.isValid() && copyContents(page(), m_copy.get(), m_page.size()) && FlushFileBuffers(m_copy.get())
                 && MoveFileExW(nativeOf(hidden).c_str(), nativeOf(copyPath).c_str(), MOVEFILE_WRITE_THROUGH))
@@ -172,10 +233,10 @@ public:
         return copyContents(m_copy.get(), page(), m_page.size()) && finish(m_page.size());
     }
 
-    void removeCopy(const QString &copyPath) override
+    QString removeCopy(const QString &copyPath) override
     {
         m_copy.reset();
-        DeleteFileW(nativeOf(copyPath).c_str());
+        return DeleteFileW(nativeOf(copyPath).c_str()) ? QString() : reasonFor(GetLastError());
     }
 
 private:
@@ -197,7 +258,10 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const 
     // A replace would leave the page's other names with the old text.
     if (!page || page->information.nNumberOfLinks == 1) {
         QString freshPath;
-        UniqueHandle fresh = createHidden(folderOf(path), freshPath);
+        // The new page is open to no one the earlier one is not, from its
+        // first byte on.
+        UniqueHandle fresh = createHidden(folderOf(page ? page->finalPath : path), freshPath,
+                                          SecurityOf(page ? page->handle.get() : nullptr));
         if (fresh.isValid())
             return std::make_unique<ReplacingDestination>(path, std::move(page), std::move(fresh), freshPath);
         if (!page)

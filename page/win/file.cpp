@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <aclapi.h>
+
 namespace page::detail {
 
 QString reasonFor(DWORD error)
@@ -27,8 +29,18 @@ void refuse(const QString &path, DWORD error)
 
 std::wstring nativeOf(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    // "\\?\" lifts the 260-character limit of a path; Windows then takes
+    // the path as it is, which for a page's is absolute and clean.
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.startsWith(uR"(\\?\)"))
+        return native.toStdWString();
+    if (native.startsWith(uR"(\\)"))
+        return QString(uR"(\\?\UNC\)" + native.mid(2)).toStdWString();
+    if (native.size() >= 3 && native[1] == u':' && native[2] == u'\\')
+        return QString(uR"(\\?\)" + native).toStdWString();
+    return native.toStdWString();
 }
+
 
 namespace {
 
@@ -65,13 +77,35 @@ bool copyContents(HANDLE from, HANDLE to, qint64 size)
         [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
 }
 
-UniqueHandle createHidden(const QString &folder, QString &name)
+SecurityOf::SecurityOf(HANDLE file)
 {
+    if (!file)
+        return;
+    PACL access = nullptr;
+    m_valid = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &access, nullptr,
+                              &m_descriptor)
+        == ERROR_SUCCESS;
+    // Protected: nothing the new file's folder would pass on is added.
+    if (m_valid)
+        SetSecurityDescriptorControl(m_descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+}
+
+SecurityOf::~SecurityOf()
+{
+    LocalFree(m_descriptor);
+}
+
+UniqueHandle createHidden(const QString &folder, QString &name, const SecurityOf &security)
+{
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor(), FALSE};
     for (;;) {
         const QString candidate =
             folder + u"/.htmlpage-" + QString::number(QRandomGenerator::global()->generate64(), 36);
-        UniqueHandle file(CreateFileW(nativeOf(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Shared for deleting: it takes its own name while still open (the
+        // copy of a page written in place), which Windows otherwise refuses.
+        UniqueHandle file(CreateFileW(nativeOf(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                                      security.descriptor() ? &attributes : nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.isValid()) {
             name = candidate;
             return file;

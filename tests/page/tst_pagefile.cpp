@@ -22,6 +22,8 @@ private Q_SLOTS:
     void writePage_bytes();
     void writePage_cannotCreate_data();
     void writePage_cannotCreate();
+    void writePage_longPathsAndNames_data();
+    void writePage_longPathsAndNames();
 };
 
 namespace {
@@ -153,6 +155,44 @@ void TestPageFile::writePage_cannotCreate()
              cannotCreate(dir.filePath(reportedPath), error));
     QCOMPARE(entriesOf(dir.path()), before);
     QCOMPARE(readBytes(dir.filePath(u"file"_s)), QByteArray("keep"));
+}
+
+void TestPageFile::writePage_longPathsAndNames_data()
+{
+    QTest::addColumn<int>("depth"); // folders of 60 characters on the way
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<bool>("secondName"); // written in place, with a copy
+
+    // Past Windows' 260 characters of a path.
+    QTest::newRow("a path of 350 characters") << 5 << 40 << false;
+    QTest::newRow("a path of 350 characters, written in place") << 5 << 40 << true;
+    // Its copy is named after it and the time: cut to fit 255 characters.
+    QTest::newRow("a name of 250 characters, written in place") << 0 << 250 << true;
+    QTest::newRow("written in place") << 0 << 20 << true;
+}
+
+void TestPageFile::writePage_longPathsAndNames()
+{
+    QFETCH(int, depth);
+    QFETCH(int, nameLength);
+    QFETCH(bool, secondName);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    for (int i = 0; i < depth; ++i) {
+        QVERIFY(QDir(folder).mkdir(QString(60, u'f')));
+        folder += u'/' + QString(60, u'f');
+    }
+    const QString path = folder + u'/' + QString(nameLength - 5, u'n') + u".html"_s;
+    QVERIFY(writeBytes(path, "earlier"));
+    if (secondName)
+        QVERIFY(hardLink(path, folder + u"/other"_s));
+
+    QCOMPARE(failureOf(path, u"страница"_s), QString());
+
+    QCOMPARE(readBytes(path), withByteOrderMark(u"страница"_s));
+    if (secondName)
+        QCOMPARE(readBytes(folder + u"/other"_s), withByteOrderMark(u"страница"_s));
+    QCOMPARE(entriesOf(folder).size(), secondName ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestPageFile)

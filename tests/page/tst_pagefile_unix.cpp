@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "messages.h"
 #include "savefailure.h"
 #include "filesizelimit.h"
 #include "systemreason.h"
@@ -37,12 +38,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-
-QString cannotCreate(const QString &path, int error)
-{
-    return u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(error));
-}
 
 // What each entry of a folder is (file, folder, link, pipe, ...), without
 // opening any: reading a pipe would block.
@@ -82,7 +77,7 @@ void TestPageFileUnix::specialFiles_refused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("opening"); // opened as a page, not saved to
-    QTest::addColumn<int>("error");    // the system's; 0: not a regular file
+    QTest::addColumn<int>("error");    // the system's; 0: not a regular file (the program's reason)
 
     // Something is there, and it is no page: it is left as it is, and it is
     // never opened, which for a pipe would block.
@@ -91,11 +86,11 @@ void TestPageFileUnix::specialFiles_refused_data()
         const char16_t *name;
         int writing, opening;
     };
-    const Case cases[] = {{"named pipe", u"pipe.html", EEXIST, 0},
-                          {"socket", u"socket.html", EEXIST, 0},
-                          {"character device", u"device.html", EEXIST, 0},
-                          {"link to a named pipe", u"to-pipe.html", EEXIST, 0},
-                          {"link to a device", u"to-device.html", EEXIST, 0},
+    const Case cases[] = {{"named pipe", u"pipe.html", 0, 0},
+                          {"socket", u"socket.html", 0, 0},
+                          {"character device", u"device.html", 0, 0},
+                          {"link to a named pipe", u"to-pipe.html", 0, 0},
+                          {"link to a device", u"to-device.html", 0, 0},
                           {"link to itself", u"self.html", ELOOP, ELOOP},
                           {"two links to each other", u"loop-a.html", ELOOP, ELOOP},
                           {"link to a folder", u"to-folder.html", EISDIR, EISDIR}};
@@ -135,7 +130,9 @@ void TestPageFileUnix::specialFiles_refused()
         const QString reason = error ? systemReason(error) : u"Only a regular file can be opened as a page"_s;
         QCOMPARE(failureToOpen(at(name)), u"Cannot open file \"%1\". %2"_s.arg(at(name), reason));
     } else {
-        QCOMPARE(failureOf(at(name), u"page"_s), cannotCreate(at(name), error));
+        QCOMPARE(failureOf(at(name), u"page"_s),
+                 error ? message::cannotCreate(at(name), error)
+                       : message::cannotCreate(at(name), message::reason::NotARegularFile));
     }
     QCOMPARE(kindsIn(dir.path()), before);
 }

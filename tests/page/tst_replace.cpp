@@ -6,6 +6,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "messages.h"
 #include "savefailure.h"
 #include "scratchmount.h"
 #include "syscalls.h"
@@ -138,6 +139,13 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
 }
 
+// The blocks the disk gives the file, room reserved past its end included.
+qint64 blocksOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(nameOf(path).constData(), &status) == 0 ? qint64(status.st_blocks) : -1;
+}
+
 bool linkAs(const QString &path, const QString &otherName)
 {
     return ::link(nameOf(path).constData(), nameOf(QFileInfo(path).absolutePath() + u'/' + otherName).constData()) == 0;
@@ -170,6 +178,10 @@ private Q_SLOTS:
     void inPlace_diskWithJustRoom_saves_data();
     void inPlace_diskWithJustRoom_saves();
     void inPlace_pageTheSaverMayNotRead_refused();
+    void inPlaceFails_givesBackTheRoomItTook_data();
+    void inPlaceFails_givesBackTheRoomItTook();
+    void unprivilegedSave_thatWouldTakeSomething_refused_data();
+    void unprivilegedSave_thatWouldTakeSomething_refused();
     void folderSync_followsTheNewName_data();
     void folderSync_followsTheNewName();
 
@@ -186,8 +198,9 @@ void TestReplace::initTestCase()
 
 void TestReplace::cleanup()
 {
-    // Every copy is gone once a save ends, whatever its end.
-    QCOMPARE(entriesOf(copiesFolder()), QStringList());
+    // Every copy is gone once a save ends, whatever its end, and so is the
+    // folder made for it.
+    QVERIFY2(!QFileInfo::exists(copiesFolder()), qPrintable(entriesOf(copiesFolder()).join(u", "_s)));
 }
 
 void TestReplace::replace_keepsWhatThePageIs_data()
@@ -357,6 +370,7 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
         break;
     }
     const QStringList entries = entriesOf(folder);
+    const qint64 blocks = blocksOf(path);
 
     const QString failure = failureOf(path, QString(newLength, u'x'));
     hook.reset();
@@ -366,6 +380,8 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
     QCOMPARE(failure, error ? u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(error)) : u"Stream write error"_s);
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(folder), entries);
+    // No room kept past its end for a page that never came.
+    QCOMPARE(blocksOf(path), blocks);
 }
 
 void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere_data()
@@ -415,8 +431,10 @@ void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere()
     QVERIFY2(copy.hasMatch(), qPrintable(failure));
     QCOMPARE(readBytes(copy.captured(1)), earlier);
     // Beside the page it stays where the failure left the file system
-    // read-only; nothing else is left.
+    // read-only; nothing else is left. (Kept in the copies' folder, that
+    // stays with it.)
     QFile::remove(copy.captured(1));
+    QDir().rmdir(copiesFolder());
     QStringList after = entriesOf(mount.path());
     after.removeOne(QFileInfo(copy.captured(1)).fileName());
     QCOMPARE(after, entries);
@@ -475,6 +493,100 @@ void TestReplace::inPlace_pageTheSaverMayNotRead_refused()
     QCOMPARE(failure, u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(EACCES)));
     QCOMPARE(readBytes(path), QByteArray("earlier"));
     QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
+}
+
+void TestReplace::inPlaceFails_givesBackTheRoomItTook_data()
+{
+    QTest::addColumn<bool>("diskFull");
+
+    // ext4 keeps the part of the room it could give when the disk fills.
+    QTest::newRow("room for part of the page") << true;
+    QTest::newRow("room for the page, the write fails") << false;
+}
+
+// The room taken for a page written in place, past the earlier page's end,
+// goes back when the save fails: ext4 would keep it past the end.
+void TestReplace::inPlaceFails_givesBackTheRoomItTook()
+{
+    QFETCH(bool, diskFull);
+    ScratchMount mount(ScratchMount::Ext4);
+    REQUIRE_MOUNT(mount);
+    const QString path = mount.filePath(u"index.html"_s);
+    const QByteArray earlier(100000, 'e');
+    QVERIFY(writeSynced(path, earlier));
+    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(!diskFull || mount.fillLeaving(2 << 20));
+    struct stat page;
+    QCOMPARE(::stat(nameOf(path).constData(), &page), 0);
+    const qint64 blocks = blocksOf(path);
+    // The first write to the page fails; putting the earlier page back works.
+    bool failed = false;
+    const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+        struct stat status;
+        if (!failed && event.call == syscalls::Call::Write && event.offset >= 0 && ::fstat(event.fd, &status) == 0
+            && status.st_ino == page.st_ino) {
+            event.refuse(EIO);
+            failed = true;
+        }
+    });
+
+    QCOMPARE(failureOf(path, QString(8 << 20, u'x')), message::StreamWriteError);
+
+    QCOMPARE(readBytes(path), earlier);
+    QCOMPARE(blocksOf(path), blocks);
+}
+
+void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused_data()
+{
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<gid_t>("group");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("capabilities");
+    QTest::addColumn<QString>("reason");
+
+    constexpr uid_t root = 0, nobody = AsUnprivilegedUser::Nobody;
+    // A write takes set-id bits away; only the owner gives them back, and a
+    // set-group-ID bit only an owner in the page's group.
+    QTest::newRow("root's set-group-ID page, saved by a member of its group")
+        << root << gid_t(nobody) << 02775 << false << message::reason::LosesSetGroupId;
+    QTest::newRow("nobody's set-group-ID page of a group nobody is not in")
+        << nobody << gid_t(root) << 02755 << false << message::reason::LosesSetGroupId;
+    QTest::newRow("root's set-user-ID page, writable by all") << root << gid_t(root) << 04777 << false
+                                                              << message::reason::LosesSetUserId;
+    // Only a user allowed to set capabilities may give them back.
+    QTest::newRow("nobody's page with file capabilities") << nobody << gid_t(nobody) << 0755 << true
+                                                          << message::reason::LosesCapabilities;
+}
+
+void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(gid_t, group);
+    QFETCH(int, mode);
+    QFETCH(bool, capabilities);
+    QFETCH(QString, reason);
+    if (geteuid() != 0)
+        QSKIP("Giving a page another owner, and saving as another user, need root");
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(writeBytes(path, "earlier"));
+    QCOMPARE(::chown(nameOf(path).constData(), owner, group), 0);
+    QCOMPARE(::chmod(nameOf(path).constData(), mode_t(mode)), 0);
+    QVERIFY(!capabilities || setAttribute(nameOf(path).constData(), "security.capability", netRawCapability()));
+    const QStringList identity = identityOf(path);
+
+    QString failure;
+    {
+        AsUnprivilegedUser nobody;
+        QVERIFY(nobody.permissionsBind());
+        failure = failureOf(path, newPageText());
+    }
+
+    QCOMPARE(failure, message::cannotCreate(path, reason));
+    QCOMPARE(readBytes(path), QByteArray("earlier"));
+    QCOMPARE(identityOf(path), identity);
+    QCOMPARE(entriesOf(dir.path()), QStringList{u"index.html"_s});
 }
 
 void TestReplace::folderSync_followsTheNewName_data()

@@ -7,6 +7,7 @@
 #include "page.h"
 
 #include "files.h"
+#include "messages.h"
 #include "savefailure.h"
 #include "syscalls.h"
 #include "systemreason.h"
@@ -76,7 +77,7 @@ void TestSharedFolder::plantedLinksAndFiles_data()
     QTest::addColumn<bool>("asNobody");
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("saveAs");  // relative to the scene's base
-    QTest::addColumn<int>("error");       // 0 where the page is saved
+    QTest::addColumn<QString>("refusal"); // the reason; none where the page is saved
     QTest::addColumn<QString>("landsIn"); // where the page lands, when saved
     QTest::addColumn<bool>("swapBeforeOpening"); // the page swapped for a stranger's link after the walk
 
@@ -93,6 +94,15 @@ void TestSharedFolder::plantedLinksAndFiles_data()
     const auto notWorldWritable = [=](const Scene &s) {
         return ::chmod(QFile::encodeName(s.shared()).constData(), 01755) == 0 && strangersLink(s);
     };
+    // Shared with a group only (1770), as project folders are: the kernel's
+    // protected_regular=2 guards files there; protected_symlinks does not
+    // guard links.
+    const auto groupsFolder = [](const Scene &s) {
+        const QByteArray shared = QFile::encodeName(s.shared());
+        return ::chown(shared.constData(), 0, AsUnprivilegedUser::Nobody) == 0 && ::chmod(shared.constData(), 01770) == 0;
+    };
+    const auto strangersFileInGroupsFolder = [=](const Scene &s) { return groupsFolder(s) && strangersFile(s); };
+    const auto strangersLinkInGroupsFolder = [=](const Scene &s) { return groupsFolder(s) && strangersLink(s); };
     const auto pageWithSecondName = [](const Scene &s) {
         return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644)
             && ::link(QFile::encodeName(s.privateFile()).constData(), QFile::encodeName(s.at(u"home/other.html"_s)).constData()) == 0;
@@ -101,25 +111,30 @@ void TestSharedFolder::plantedLinksAndFiles_data()
     const QString privateFile = u"home/private.html"_s;
 
     QTest::newRow("stranger's link to the saver's file, saved by a user")
-        << true << Setup(strangersLink) << page << EACCES << QString() << false;
+        << true << Setup(strangersLink) << page << message::reason::StrangersLink << QString() << false;
     QTest::newRow("stranger's link to root's file, saved by root")
-        << false << Setup(strangersLink) << page << EACCES << QString() << false;
+        << false << Setup(strangersLink) << page << message::reason::StrangersLink << QString() << false;
     QTest::newRow("stranger's link reached through the saver's own")
-        << true << Setup(throughOwnLink) << u"home/go.html"_s << EACCES << QString() << false;
+        << true << Setup(throughOwnLink) << u"home/go.html"_s << message::reason::StrangersLink << QString() << false;
     QTest::newRow("stranger's link as a folder on the way")
-        << true << Setup(strangersFolderLink) << u"shared/dir/private.html"_s << EACCES << QString() << false;
+        << true << Setup(strangersFolderLink) << u"shared/dir/private.html"_s << message::reason::StrangersLink << QString()
+        << false;
     QTest::newRow("stranger's file under the page's name, saved by a user")
-        << true << Setup(strangersFile) << page << EACCES << QString() << false;
+        << true << Setup(strangersFile) << page << message::reason::StrangersFile << QString() << false;
     QTest::newRow("stranger's file under the page's name, saved by root")
-        << false << Setup(strangersFile) << page << EACCES << QString() << false;
+        << false << Setup(strangersFile) << page << message::reason::StrangersFile << QString() << false;
     QTest::newRow("page swapped for a stranger's link before it is opened")
-        << true << Setup(pageWithSecondName) << page << EACCES << QString() << true;
-    QTest::newRow("saver's own link is followed") << true << Setup(saversLink) << page << 0 << privateFile << false;
-    QTest::newRow("folder owner's link is followed") << true << Setup(ownersLink) << page << 0 << privateFile << false;
+        << true << Setup(pageWithSecondName) << page << message::reason::StrangersLink << QString() << true;
+    QTest::newRow("stranger's file in a folder shared with a group, saved by a member")
+        << true << Setup(strangersFileInGroupsFolder) << page << message::reason::StrangersFile << QString() << false;
+    QTest::newRow("stranger's link in a folder shared with a group is followed")
+        << true << Setup(strangersLinkInGroupsFolder) << page << QString() << privateFile << false;
+    QTest::newRow("saver's own link is followed") << true << Setup(saversLink) << page << QString() << privateFile << false;
+    QTest::newRow("folder owner's link is followed") << true << Setup(ownersLink) << page << QString() << privateFile << false;
     QTest::newRow("stranger's link in a folder others may not write to is followed")
-        << true << Setup(notWorldWritable) << page << 0 << privateFile << false;
-    QTest::newRow("folder owner's file is saved") << true << Setup(ownersFile) << page << 0 << page << false;
-    QTest::newRow("saver's own page is saved") << true << Setup(saversFile) << page << 0 << page << false;
+        << true << Setup(notWorldWritable) << page << QString() << privateFile << false;
+    QTest::newRow("folder owner's file is saved") << true << Setup(ownersFile) << page << QString() << page << false;
+    QTest::newRow("saver's own page is saved") << true << Setup(saversFile) << page << QString() << page << false;
 }
 
 void TestSharedFolder::plantedLinksAndFiles()
@@ -127,7 +142,7 @@ void TestSharedFolder::plantedLinksAndFiles()
     QFETCH(bool, asNobody);
     QFETCH(Setup, setup);
     QFETCH(QString, saveAs);
-    QFETCH(int, error);
+    QFETCH(QString, refusal);
     QFETCH(QString, landsIn);
     QFETCH(bool, swapBeforeOpening);
     if (geteuid() != 0)
@@ -172,7 +187,7 @@ void TestSharedFolder::plantedLinksAndFiles()
     hook.reset();
     QCOMPARE(swapped, swapBeforeOpening);
 
-    QCOMPARE(failure, error ? u"Cannot create file \"%1\". %2"_s.arg(pagePath, systemReason(error)) : QString());
+    QCOMPARE(failure, refusal.isEmpty() ? QString() : message::cannotCreate(pagePath, refusal));
     if (!landsIn.isEmpty())
         QCOMPARE(readBytes(scene.at(landsIn)), QByteArray("\xEF\xBB\xBF" "page"));
     if (landsIn != u"home/private.html"_s)

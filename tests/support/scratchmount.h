@@ -27,6 +27,13 @@ public:
         // image.
         Ext2,
         Btrfs,
+        // Plain ext4 on a 32 MB image.
+        Ext4,
+        // FAT32 and exFAT, as on USB sticks and SD cards: no hard links, no
+        // O_TMPFILE, no rename flags. Through FUSE (fusefat, exfat-fuse),
+        // which every kernel has, on 32 MB images.
+        Fat,
+        Exfat,
     };
 
     static bool canMount() { return geteuid() == 0; }
@@ -56,6 +63,15 @@ public:
             mountImage(m_dir.filePath(QStringLiteral("image")), 32,
                        {QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("--mixed")});
             return;
+        case Ext4:
+            mountImage(m_dir.filePath(QStringLiteral("image")), 32, {QStringLiteral("mkfs.ext4"), QStringLiteral("-q")});
+            return;
+        case Fat:
+            mountFuse(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32")}, false);
+            return;
+        case Exfat:
+            mountFuse(QStringLiteral("mkfs.exfat"), {}, true);
+            return;
         }
     }
 
@@ -65,6 +81,8 @@ public:
             run(QStringLiteral("umount"), {path()});
         if (!m_backing.isEmpty())
             run(QStringLiteral("umount"), {m_backing});
+        if (!m_loop.isEmpty())
+            run(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop});
     }
     ScratchMount(const ScratchMount &) = delete;
     ScratchMount &operator=(const ScratchMount &) = delete;
@@ -133,8 +151,36 @@ private:
             && run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, path()});
     }
 
+    // A FUSE file system on an image: exfat-fuse takes a block device only,
+    // fusefat the image itself.
+    void mountFuse(const QString &mkfs, QStringList options, bool onLoopDevice)
+    {
+        const QString image = m_dir.filePath(QStringLiteral("image"));
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(32) << 20)) {
+            m_failure = QStringLiteral("cannot make the image: ") + file.errorString();
+            return;
+        }
+        file.close();
+        if (!run(mkfs, options << image))
+            return;
+        if (!onLoopDevice) {
+            m_mounted = run(QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image, path()});
+            return;
+        }
+        QProcess losetup;
+        losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+        if (!losetup.waitForFinished(60000) || losetup.exitCode() != 0) {
+            m_failure = QStringLiteral("losetup: ") + QString::fromLocal8Bit(losetup.readAllStandardError());
+            return;
+        }
+        m_loop = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
+        m_mounted = run(QStringLiteral("mount.exfat-fuse"), {m_loop, path()});
+    }
+
     QTemporaryDir m_dir;
     QString m_backing;
+    QString m_loop;
     QString m_failure = QStringLiteral("mounting takes root");
     bool m_mounted = false;
 };

@@ -1,5 +1,6 @@
 #include "syscalls.h"
 
+#include <cerrno>
 #include <cstdarg>
 
 #include <dlfcn.h>
@@ -20,11 +21,12 @@ Hook &currentHook()
 // A hook's own calls run unhooked.
 thread_local bool inHook = false;
 
-void notify(Call call, int fd, const char *name = nullptr, const void *data = nullptr, size_t size = 0,
-            off_t offset = -1)
+// Runs the hook; the error it refuses the call with, or 0.
+int notify(Call call, int fd, const char *name = nullptr, const void *data = nullptr, size_t size = 0,
+           off_t offset = -1, int flags = 0)
 {
     if (inHook || !currentHook())
-        return;
+        return 0;
     inHook = true;
     Event event;
     event.call = call;
@@ -33,8 +35,10 @@ void notify(Call call, int fd, const char *name = nullptr, const void *data = nu
     event.data = static_cast<const char *>(data);
     event.size = size;
     event.offset = offset;
+    event.flags = flags;
     currentHook()(event);
     inHook = false;
+    return event.refusal;
 }
 
 template <typename Function>
@@ -84,6 +88,13 @@ using syscalls::real;
 
 // Each definition stands in for the C library's, under every name a build
 // may call it by (the _2 forms are what _FORTIFY_SOURCE calls).
+
+// Fails the call where the hook refused it.
+#define REFUSABLE(NOTIFIED)                                                                          \
+    if (const int refused = (NOTIFIED)) {                                                            \
+        errno = refused;                                                                             \
+        return -1;                                                                                   \
+    }
 #define HOOKED_OPENAT(NAME)                                                                          \
     extern "C" int NAME(int folder, const char *name, int flags, ...)                                \
     {                                                                                                \
@@ -92,7 +103,7 @@ using syscalls::real;
         va_start(arguments, flags);                                                                  \
         const mode_t mode = syscalls::modeOf(flags, arguments);                                      \
         va_end(arguments);                                                                           \
-        notify(Call::Open, folder, name);                                                          \
+        REFUSABLE(notify(Call::Open, folder, name, nullptr, 0, -1, flags));                          \
         return call(folder, name, flags, mode);                                                      \
     }
 #define HOOKED_OPEN(NAME)                                                                            \
@@ -103,21 +114,21 @@ using syscalls::real;
         va_start(arguments, flags);                                                                  \
         const mode_t mode = syscalls::modeOf(flags, arguments);                                      \
         va_end(arguments);                                                                           \
-        notify(Call::Open, -1, name);                                                              \
+        REFUSABLE(notify(Call::Open, -1, name, nullptr, 0, -1, flags));                              \
         return call(name, flags, mode);                                                              \
     }
 #define HOOKED_OPEN_2(NAME)                                                                          \
     extern "C" int NAME(const char *name, int flags)                                                 \
     {                                                                                                \
         static const auto call = real<int (*)(const char *, int)>(#NAME);                            \
-        notify(Call::Open, -1, name);                                                              \
+        REFUSABLE(notify(Call::Open, -1, name, nullptr, 0, -1, flags));                              \
         return call(name, flags);                                                                    \
     }
 #define HOOKED_OPENAT_2(NAME)                                                                        \
     extern "C" int NAME(int folder, const char *name, int flags)                                     \
     {                                                                                                \
         static const auto call = real<int (*)(int, const char *, int)>(#NAME);                       \
-        notify(Call::Open, folder, name);                                                          \
+        REFUSABLE(notify(Call::Open, folder, name, nullptr, 0, -1, flags));                          \
         return call(folder, name, flags);                                                            \
     }
 
@@ -133,7 +144,7 @@ HOOKED_OPEN_2(__open64_2)
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
     static const auto call = real<ssize_t (*)(int, const void *, size_t)>("write");
-    notify(Call::Write, fd, nullptr, data, size);
+    REFUSABLE(notify(Call::Write, fd, nullptr, data, size));
     return call(fd, data, size);
 }
 
@@ -141,7 +152,7 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
     extern "C" ssize_t NAME(int fd, const void *data, size_t size, off_t offset)                     \
     {                                                                                                \
         static const auto call = real<ssize_t (*)(int, const void *, size_t, off_t)>(#NAME);         \
-        notify(Call::Write, fd, nullptr, data, size, offset);                \
+        REFUSABLE(notify(Call::Write, fd, nullptr, data, size, offset));                             \
         return call(fd, data, size, offset);                                                         \
     }
 HOOKED_PWRITE(pwrite)
@@ -151,7 +162,7 @@ HOOKED_PWRITE(pwrite64)
     extern "C" int NAME SIGNATURE                                                                    \
     {                                                                                                \
         static const auto call = real<int(*) SIGNATURE>(#NAME);                                      \
-        notify(KIND, fd);                                                                          \
+        REFUSABLE(notify(KIND, fd));                                                                 \
         return call ARGUMENTS;                                                                       \
     }
 HOOKED_FD_CALL(fsync, Call::Sync, (int fd), (fd))
@@ -164,38 +175,46 @@ HOOKED_FD_CALL(fchmod, Call::Chmod, (int fd, mode_t mode), (fd, mode))
 HOOKED_FD_CALL(fsetxattr, Call::SetAttribute,
                (int fd, const char *name, const void *value, size_t size, int flags),
                (fd, name, value, size, flags))
+HOOKED_FD_CALL(syncfs, Call::SyncFileSystem, (int fd), (fd))
 
 extern "C" int rename(const char *from, const char *to)
 {
     static const auto call = real<int (*)(const char *, const char *)>("rename");
-    notify(Call::Rename, -1, to);
+    REFUSABLE(notify(Call::Rename, -1, to));
     return call(from, to);
 }
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
     static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
-    notify(Call::Rename, toFolder, to);
+    REFUSABLE(notify(Call::Rename, toFolder, to));
     return call(fromFolder, from, toFolder, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    REFUSABLE(notify(Call::Rename, toFolder, to, nullptr, 0, -1, int(flags)));
+    return call(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
     static const auto call = real<int (*)(int, const char *, int, const char *, int)>("linkat");
-    notify(Call::Link, toFolder, to);
+    REFUSABLE(notify(Call::Link, toFolder, to, nullptr, 0, -1, flags));
     return call(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int unlinkat(int folder, const char *name, int flags)
 {
     static const auto call = real<int (*)(int, const char *, int)>("unlinkat");
-    notify(Call::Unlink, folder, name);
+    REFUSABLE(notify(Call::Unlink, folder, name, nullptr, 0, -1, flags));
     return call(folder, name, flags);
 }
 
 extern "C" int unlink(const char *name)
 {
     static const auto call = real<int (*)(const char *)>("unlink");
-    notify(Call::Unlink, -1, name);
+    REFUSABLE(notify(Call::Unlink, -1, name));
     return call(name);
 }

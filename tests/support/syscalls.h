@@ -4,7 +4,8 @@
 // test's executable defines them, so the page library, linked into it, calls
 // these first, and each runs the test's hook before the real call. A hook
 // may do anything: record the call, swap a file, make a folder immutable,
-// or crash the process in the middle of a write.
+// crash the process in the middle of a write, or refuse the call with an
+// error of its choosing (Event::refuse).
 
 #include <QByteArray>
 
@@ -20,11 +21,12 @@ enum class Call {
     Sync,       // fsync, fdatasync
     Truncate,   // ftruncate
     Allocate,   // fallocate
-    Rename,     // rename, renameat: `name` is the new name
+    Rename,     // rename, renameat, renameat2: `name` is the new name
     Link,       // link, linkat: `name` is the new name
     Unlink,     // unlink, unlinkat
     Chmod,      // fchmod
     SetAttribute, // fsetxattr
+    SyncFileSystem, // syncfs
 };
 
 struct Event
@@ -35,6 +37,11 @@ struct Event
     const char *data = nullptr;
     size_t size = 0;
     off_t offset = -1;      // where a pwrite writes; -1 for write
+    int flags = 0;          // an open's flags
+    // Set by a hook: the call fails with this error instead of being made.
+    mutable int refusal = 0;
+
+    void refuse(int error) const { refusal = error; }
 };
 
 using Hook = std::function<void(const Event &)>;

@@ -1,0 +1,242 @@
+// The copy of the earlier page that a save keeps while it writes a page in
+// place (a page with a second name, say): only where a power cut cannot
+// take it, in a folder no one else could have made first, owned by the
+// page's owner, named in UTF-8 whatever the page's name, and gone after the
+// save with the folder made for it; where it cannot go, the message says.
+
+#include "page.h"
+
+#include "files.h"
+#include "messages.h"
+#include "savefailure.h"
+#include "scratchmount.h"
+#include "syscalls.h"
+#include "unprivileged.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace page;
+
+namespace {
+
+const QByteArray Earlier = QByteArray("earlier page ").repeated(1000);
+const QString NewText = u"<p>новая</p>"_s;
+
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// A page that must be written in place: it has a second name.
+bool pageWithSecondName(const QString &path)
+{
+    return writeBytes(path, Earlier) && ::chmod(nameOf(path).constData(), 0666) == 0
+        && ::link(nameOf(path).constData(), nameOf(QFileInfo(path).absolutePath() + u"/other"_s).constData()) == 0;
+}
+
+// A folder on the disk the build is on, not in the (maybe in-memory)
+// temporary folder.
+QString onDisk(const QString &name)
+{
+    return QDir::currentPath() + u'/' + name + u"-XXXXXX"_s;
+}
+
+// Sets the environment variables the copies' folders come from, and puts
+// them back.
+class Environment
+{
+public:
+    Environment() = default;
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+    ~Environment()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value().isNull())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    }
+    void set(const char *name, const QString &value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qgetenv(name));
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, nameOf(value));
+    }
+
+private:
+    QMap<QByteArray, QByteArray> m_saved;
+};
+
+} // namespace
+
+class TestPageCopy : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copyWhereTheSaverMay_data();
+    void copyWhereTheSaverMay();
+    void copyName_cutAtACharacter();
+    void copyLeft_namedInTheMessage();
+    void copy_belongsToThePagesOwner();
+};
+
+void TestPageCopy::copyWhereTheSaverMay_data()
+{
+    QTest::addColumn<bool>("temporaryOnDisk");
+    QTest::addColumn<bool>("strangersFolderThere");
+    QTest::addColumn<bool>("saved");
+
+    // $XDG_RUNTIME_DIR is a tmpfs, and so is the temporary folder: a power
+    // cut would take the copy while the page is half written.
+    QTest::newRow("only folders kept in memory: refused") << false << false << false;
+    QTest::newRow("a temporary folder on a disk") << true << false << true;
+    // Another user's folder by the name an older save used, made first.
+    QTest::newRow("a stranger's htmlpage-65534 there first") << true << true << true;
+}
+
+// Saved by nobody, in a folder nobody may not write to (so the copy cannot
+// go beside the page), with a HOME that is not nobody's (so nothing is made
+// there).
+void TestPageCopy::copyWhereTheSaverMay()
+{
+    QFETCH(bool, temporaryOnDisk);
+    QFETCH(bool, strangersFolderThere);
+    QFETCH(bool, saved);
+    ScratchMount runtime(ScratchMount::Tmpfs);
+    ScratchMount memoryTemporary(ScratchMount::Tmpfs);
+    REQUIRE_MOUNT(runtime);
+    REQUIRE_MOUNT(memoryTemporary);
+    QTemporaryDir dir(onDisk(u"pagecopy"_s));
+    QTemporaryDir diskTemporary(onDisk(u"temporary"_s));
+    QTemporaryDir home(onDisk(u"home"_s));
+    QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    // Where nobody can reach them.
+    for (const ScratchMount *mount : {&runtime, &memoryTemporary})
+        QCOMPARE(::chmod(nameOf(QFileInfo(mount->path()).path()).constData(), 0755), 0);
+    QCOMPARE(::chown(nameOf(runtime.path()).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody), 0);
+    QCOMPARE(::chmod(nameOf(runtime.path()).constData(), 0700), 0);
+    const QString temporary = temporaryOnDisk ? diskTemporary.path() : memoryTemporary.path();
+    QCOMPARE(::chmod(nameOf(temporary).constData(), 01777), 0);
+    if (strangersFolderThere)
+        QVERIFY(QDir(temporary).mkdir(u"htmlpage-65534"_s));
+    Environment environment;
+    environment.set("XDG_STATE_HOME", QString());
+    environment.set("HOME", home.path());
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    environment.set("TMPDIR", temporary);
+    const QStringList temporaryBefore = entriesOf(temporary);
+
+    QString failure;
+    {
+        AsUnprivilegedUser nobody;
+        QVERIFY(nobody.permissionsBind());
+        failure = failureOf(path, NewText);
+    }
+
+    QCOMPARE(failure, saved ? QString() : message::cannotCreate(path, message::reason::EarlierPageNotSafe));
+    QCOMPARE(readBytes(path), saved ? withByteOrderMark(NewText) : Earlier);
+    QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
+    // Nothing made in a home of someone else's, nothing left anywhere.
+    QCOMPARE(entriesOf(home.path()), QStringList());
+    QCOMPARE(entriesOf(runtime.path()), QStringList());
+    QCOMPARE(entriesOf(temporary), temporaryBefore);
+}
+
+// The copy is named after the page and the time: a page whose name is 255
+// bytes of Cyrillic gets a copy named with whole characters.
+void TestPageCopy::copyName_cutAtACharacter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(125, u'я') + u".html"_s);
+    QCOMPARE(nameOf(QFileInfo(path).fileName()).size(), 255);
+    QVERIFY(pageWithSecondName(path));
+    QByteArrayList names;
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename) && event.name.endsWith(".bak"))
+                names << event.name;
+        });
+        failure = failureOf(path, NewText);
+    }
+
+    QCOMPARE(failure, QString());
+    QVERIFY(!names.isEmpty());
+    for (const QByteArray &name : names) {
+        QVERIFY(name.size() <= 255);
+        QCOMPARE(QString::fromUtf8(name).toUtf8(), name); // UTF-8, no character cut
+        QVERIFY(QString::fromUtf8(name).startsWith(QString(100, u'я')));
+    }
+}
+
+// A copy that cannot be removed after a save is not left in silence.
+void TestPageCopy::copyLeft_namedInTheMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    QString copy;
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if (event.call == syscalls::Call::Unlink && event.name.endsWith(".bak")) {
+                copy = dir.filePath(QFile::decodeName(event.name));
+                event.refuse(EPERM);
+            }
+        });
+        failure = failureOf(path, NewText);
+    }
+
+    QVERIFY(!copy.isEmpty());
+    QCOMPARE(failure, u"The page is saved, but the copy of the earlier page could not be removed: \"%1\". %2"_s.arg(
+                          copy, systemReason(EPERM)));
+    QCOMPARE(readBytes(path), withByteOrderMark(NewText));
+    QCOMPARE(readBytes(copy), Earlier);
+}
+
+// Root saving nobody's page: the copy is nobody's to read, not root's.
+void TestPageCopy::copy_belongsToThePagesOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("Saving another user's page needs root");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    QCOMPARE(::chown(nameOf(path).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody), 0);
+    QCOMPARE(::chmod(nameOf(path).constData(), 0600), 0);
+    QList<uid_t> copyOwners;
+    {
+        // While the page is written, its copy is there.
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if (event.call != syscalls::Call::Write)
+                return;
+            for (const QString &name : entriesOf(dir.path())) {
+                struct stat status;
+                if (name.endsWith(u".bak"_s) && ::stat(nameOf(dir.filePath(name)).constData(), &status) == 0)
+                    copyOwners << status.st_uid;
+            }
+        });
+        QCOMPARE(failureOf(path, NewText), QString());
+    }
+
+    QVERIFY(!copyOwners.isEmpty());
+    for (const uid_t owner : copyOwners)
+        QCOMPARE(owner, uid_t(AsUnprivilegedUser::Nobody));
+}
+
+QTEST_GUILESS_MAIN(TestPageCopy)
+#include "tst_pagecopy.moc"
