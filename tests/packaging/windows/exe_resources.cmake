@@ -26,7 +26,7 @@ if(at EQUAL -1)
 endif()
 
 execute_process(COMMAND ${WRESTOOL} --extract --raw --type=24 ${EXE} OUTPUT_VARIABLE manifest)
-foreach(expected "PerMonitorV2" "Microsoft.Windows.Common-Controls" "asInvoker")
+foreach(expected "PerMonitorV2" "Microsoft.Windows.Common-Controls" "asInvoker" "<longPathAware")
     string(FIND "${manifest}" "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the manifest lacks ${expected}:\n${manifest}")
