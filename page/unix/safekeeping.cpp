@@ -92,11 +92,12 @@ std::optional<PrivateFolder> namedFolder(const QString &parentPath, dev_t pageDe
     PrivateFolder folder{{}, saversFolder(parentPath), "htmlpage", QDir::cleanPath(parentPath) + u"/htmlpage"_s};
     if (!folder.parent.isValid())
         return std::nullopt;
-    ::mkdirat(folder.parent.get(), folder.name.constData(), 0700);
+    const bool made = ::mkdirat(folder.parent.get(), folder.name.constData(), 0700) == 0;
     folder.folder = openFolder(folder.parent.get(), folder.name);
     if (folder.folder.isValid() && takesCopies(folder.folder.get(), pageDevice))
         return folder;
-    ::unlinkat(folder.parent.get(), folder.name.constData(), AT_REMOVEDIR); // where empty
+    if (made)
+        ::unlinkat(folder.parent.get(), folder.name.constData(), AT_REMOVEDIR);
     return std::nullopt;
 }
 

@@ -87,6 +87,7 @@ class TestPageCopy : public QObject
 private Q_SLOTS:
     void copyWhereTheSaverMay_data();
     void copyWhereTheSaverMay();
+    void stateFolderOpenToOthers_takesNoCopy();
     void copyName_cutAtACharacter();
     void copyLeft_namedInTheMessage();
     void copy_belongsToThePagesOwner();
@@ -154,6 +155,47 @@ void TestPageCopy::copyWhereTheSaverMay()
     QCOMPARE(entriesOf(home.path()), QStringList());
     QCOMPARE(entriesOf(runtime.path()), QStringList());
     QCOMPARE(entriesOf(temporary), temporaryBefore);
+}
+
+// A folder of the saver's that others may enter (mode 0777) is no place for
+// a copy of a page they may not read: the copy goes elsewhere.
+void TestPageCopy::stateFolderOpenToOthers_takesNoCopy()
+{
+    if (::geteuid() != 0)
+        QSKIP("Saving as another user needs root");
+    QTemporaryDir dir(onDisk(u"pagecopy"_s));
+    QTemporaryDir state(onDisk(u"state"_s));
+    QTemporaryDir temporary(onDisk(u"temporary"_s));
+    QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    const QString open = state.filePath(u"htmlpage"_s);
+    QVERIFY(QDir(state.path()).mkdir(u"htmlpage"_s));
+    for (const QString &folder : {state.path(), open})
+        QCOMPARE(::chown(nameOf(folder).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody), 0);
+    QCOMPARE(::chmod(nameOf(open).constData(), 0777), 0);
+    QCOMPARE(::chmod(nameOf(temporary.path()).constData(), 01777), 0);
+    Environment environment;
+    environment.set("XDG_STATE_HOME", state.path());
+    environment.set("TMPDIR", temporary.path());
+    QStringList copiesIn;
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename) && event.name.endsWith(".bak")) {
+                const QString folder = QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
+                copiesIn << (folder == open ? u"the open folder"_s : u"elsewhere"_s);
+            }
+        });
+        AsUnprivilegedUser nobody;
+        QVERIFY(nobody.permissionsBind());
+        failure = failureOf(path, NewText);
+    }
+
+    QCOMPARE(failure, QString());
+    QCOMPARE(copiesIn, QStringList{u"elsewhere"_s});
+    QCOMPARE(readBytes(path), withByteOrderMark(NewText));
+    QVERIFY(QFileInfo(open).isDir()); // not the program's to remove
 }
 
 // The copy is named after the page and the time: a page whose name is 255

@@ -5,8 +5,13 @@
 #include "savefailure.h"
 #include "systemreason.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace page;
@@ -114,6 +119,16 @@ void TestPageFile::writePage_bytes()
 
     QCOMPARE(readBytes(path), expected);
     QCOMPARE(entriesOf(dir.path()), QStringList{u"index.html"_s});
+#ifndef Q_OS_WIN
+    // A new page is any new file's: readable by all the umask lets read.
+    if (earlier.isNull()) {
+        const mode_t umask = ::umask(0);
+        ::umask(umask);
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0666 & ~umask);
+    }
+#endif
 }
 
 void TestPageFile::writePage_cannotCreate_data()

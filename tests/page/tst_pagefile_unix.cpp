@@ -33,6 +33,8 @@ private Q_SLOTS:
     void writePage_throughLinks_landsWhereTheyLead();
     void writePage_failingMidway_keepsEarlierFile_data();
     void writePage_failingMidway_keepsEarlierFile();
+    void linkChain_asLongAsTheKernelFollows_data();
+    void linkChain_asLongAsTheKernelFollows();
     void relativeName_workingFolderGone_refused();
     void relativeName_workingFolderDeep_landsThere();
 };
@@ -200,6 +202,31 @@ void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile()
 
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+void TestPageFileUnix::linkChain_asLongAsTheKernelFollows_data()
+{
+    QTest::addColumn<int>("links");
+    QTest::addColumn<bool>("saved");
+
+    // The kernel follows 40 links on a path, no more (ELOOP).
+    QTest::newRow("a chain of 40 links") << 40 << true;
+    QTest::newRow("a chain of 41 links") << 41 << false;
+}
+
+void TestPageFileUnix::linkChain_asLongAsTheKernelFollows()
+{
+    QFETCH(int, links);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(u"page.html"_s), "earlier"));
+    for (int i = 1; i <= links; ++i)
+        QVERIFY(makeLink(dir.filePath(u"link%1"_s.arg(i)), i == 1 ? u"page.html"_s : u"link%1"_s.arg(i - 1)));
+    const QString path = dir.filePath(u"link%1"_s.arg(links));
+
+    QCOMPARE(failureOf(path, u"new"_s), saved ? QString() : message::cannotCreate(path, ELOOP));
+
+    QCOMPARE(readBytes(dir.filePath(u"page.html"_s)), saved ? QByteArray("\xEF\xBB\xBF" "new") : QByteArray("earlier"));
 }
 
 // A relative name is the working folder's: where that was removed, Qt names

@@ -14,6 +14,7 @@
 #include "unprivileged.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,12 +179,13 @@ private Q_SLOTS:
     void inPlace_diskWithJustRoom_saves_data();
     void inPlace_diskWithJustRoom_saves();
     void inPlace_pageTheSaverMayNotRead_refused();
+    void newPage_linkRefused_saysWhy();
     void inPlaceFails_givesBackTheRoomItTook_data();
     void inPlaceFails_givesBackTheRoomItTook();
     void unprivilegedSave_thatWouldTakeSomething_refused_data();
     void unprivilegedSave_thatWouldTakeSomething_refused();
-    void folderSync_followsTheNewName_data();
-    void folderSync_followsTheNewName();
+    void syncs_beforeEveryNameAndAfter_data();
+    void syncs_beforeEveryNameAndAfter();
 
 private:
     QTemporaryDir m_state;
@@ -242,6 +244,12 @@ void TestReplace::replace_keepsWhatThePageIs_data()
     QTest::newRow("owner-only page, saved by root") << Setup(mode(0400)) << folder700 << false << QString();
     QTest::newRow("set-group-id and odd mode") << Setup(mode(02640)) << folder700 << false << QString();
     QTest::newRow("someone else's page, saved by root") << Setup(nobodys(0640)) << folder700 << false << QString();
+    const auto othersGroup = [](const char *path) { return ::chown(path, 0, AsUnprivilegedUser::Nobody) == 0; };
+    QTest::newRow("root's page of another group, saved by root") << Setup(othersGroup) << folder700 << false
+                                                                 << QString();
+    // Opened to write only: the owner's own, which the owner may save.
+    QTest::newRow("owner's write-only page, saved by its owner") << Setup(nobodys(0200)) << folder777 << true
+                                                                 << QString();
     QTest::newRow("extended attribute") << Setup(attribute) << folder700 << false << QString();
     QTest::newRow("access control list") << Setup(aclForNobody) << folder700 << false << QString();
     QTest::newRow("second name") << Setup(secondName) << folder700 << false << u"other.html"_s;
@@ -350,10 +358,19 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
     case DiskFault::ImmutablePage:
         QVERIFY(setImmutable(path, true));
         break;
-    case DiskFault::FullDiskInPlace:
+    case DiskFault::FullDiskInPlace: {
         QVERIFY(linkAs(path, u"other"_s));
         newLength = 8 << 20;
+        // No room for the new page: not one byte of it reaches the page.
+        struct stat page;
+        QCOMPARE(::stat(nameOf(path).constData(), &page), 0);
+        hook.emplace([inode = page.st_ino](const syscalls::Event &event) {
+            struct stat status;
+            if (event.call == syscalls::Call::Write && ::fstat(event.fd, &status) == 0 && status.st_ino == inode)
+                QFAIL("a byte was written to the page with no room for it");
+        });
         break;
+    }
     case DiskFault::FullDiskNoRoomForTwo:
         newLength = 2 << 20;
         break;
@@ -495,6 +512,26 @@ void TestReplace::inPlace_pageTheSaverMayNotRead_refused()
     QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
 }
 
+// The new page's file is whole on disk, then the folder refuses it its name
+// (made immutable at that moment): the system's reason, nothing left.
+void TestReplace::newPage_linkRefused_saysWhy()
+{
+    if (geteuid() != 0)
+        QSKIP("Making a folder immutable needs root");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+        if (event.call == syscalls::Call::Link && QFile::decodeName(event.name) == u"index.html"_s)
+            setImmutable(dir.path(), true);
+    });
+
+    const QString failure = failureOf(path, newPageText());
+    QVERIFY(setImmutable(dir.path(), false));
+
+    QCOMPARE(failure, message::cannotCreate(path, EPERM));
+    QCOMPARE(entriesOf(dir.path()), QStringList());
+}
+
 void TestReplace::inPlaceFails_givesBackTheRoomItTook_data()
 {
     QTest::addColumn<bool>("diskFull");
@@ -589,41 +626,90 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
     QCOMPARE(entriesOf(dir.path()), QStringList{u"index.html"_s});
 }
 
-void TestReplace::folderSync_followsTheNewName_data()
+void TestReplace::syncs_beforeEveryNameAndAfter_data()
 {
     QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("secondName");   // written in place
+    QTest::addColumn<bool>("appendOnlyFolder"); // the copy goes to the state folder
 
-    QTest::newRow("replacing a page") << true;
-    QTest::newRow("a new page") << false;
+    QTest::newRow("a new page") << false << false << false;
+    QTest::newRow("replacing a page") << true << false << false;
+    QTest::newRow("written in place, the copy beside") << true << true << false;
+    QTest::newRow("written in place, the copy elsewhere") << true << true << true;
 }
 
-void TestReplace::folderSync_followsTheNewName()
+// A crash loses nothing a missing sync would lose, so the syncs are watched:
+// every file is synced before it takes a name, its folder after; a copy of
+// a page written in place before the page's first byte changes.
+void TestReplace::syncs_beforeEveryNameAndAfter()
 {
     QFETCH(bool, existing);
+    QFETCH(bool, secondName);
+    QFETCH(bool, appendOnlyFolder);
+    if (appendOnlyFolder && geteuid() != 0)
+        QSKIP("Making a folder append-only needs root");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"index.html"_s);
     if (existing)
         QVERIFY(writeBytes(path, "old"));
-    struct stat folder;
-    QCOMPARE(::stat(nameOf(dir.path()).constData(), &folder), 0);
-    // What the disk is asked to keep, in order: the page's new name, then
-    // the folder that holds it.
-    QStringList steps;
+    if (secondName)
+        QVERIFY(linkAs(path, u"other"_s));
+    if (appendOnlyFolder)
+        QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) | FS_APPEND_FL));
+    struct stat page {};
+    ::stat(nameOf(path).constData(), &page);
+
+    const auto inodeOf = [](int fd) {
+        struct stat status;
+        return ::fstat(fd, &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    QSet<ino_t> synced;
+    QList<ino_t> foldersToSync;
+    QStringList faults;
+    QStringList names;
+    bool pageWritten = false;
     {
         const syscalls::HookGuard hook([&](const syscalls::Event &event) {
             struct stat status;
-            if ((event.call == syscalls::Call::Rename || event.call == syscalls::Call::Link)
-                && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
-                steps << u"name"_s;
-            if (event.call == syscalls::Call::Sync && ::fstat(event.fd, &status) == 0 && S_ISDIR(status.st_mode)
-                && status.st_ino == folder.st_ino)
-                steps << u"folder synced"_s;
+            switch (event.call) {
+            case syscalls::Call::Sync:
+                synced.insert(inodeOf(event.fd));
+                foldersToSync.removeAll(inodeOf(event.fd));
+                break;
+            case syscalls::Call::Link:
+            case syscalls::Call::Rename: {
+                const bool viaProc = event.fromName.startsWith("/proc/");
+                if (::fstatat(event.fromFolder, event.fromName.constData(), &status, viaProc ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+                    break;
+                names << QFile::decodeName(event.name);
+                if (!synced.contains(status.st_ino))
+                    faults << u"%1 named before it was synced"_s.arg(QFile::decodeName(event.name));
+                foldersToSync << inodeOf(event.fd);
+                break;
+            }
+            case syscalls::Call::Write:
+                if (!pageWritten && event.offset >= 0 && existing && inodeOf(event.fd) == page.st_ino) {
+                    pageWritten = true;
+                    const bool copySynced = std::any_of(names.cbegin(), names.cend(),
+                                                        [](const QString &name) { return name.endsWith(u".bak"_s); });
+                    if (!copySynced)
+                        faults << u"the page written before its copy was named, synced"_s;
+                }
+                break;
+            default:
+                break;
+            }
         });
-        WritePage(path, u"new"_s);
+        QCOMPARE(failureOf(path, u"new"_s), QString());
     }
+    if (appendOnlyFolder)
+        QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) & ~FS_APPEND_FL));
 
-    QCOMPARE(steps, QStringList({u"name"_s, u"folder synced"_s}));
     QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF" "new"));
+    QVERIFY(!names.isEmpty());
+    QCOMPARE(pageWritten, secondName);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(foldersToSync, QList<ino_t>()); // each folder synced after its names
 }
 
 QTEST_GUILESS_MAIN(TestReplace)

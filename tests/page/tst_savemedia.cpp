@@ -12,6 +12,7 @@
 #include "syscalls.h"
 #include "unprivileged.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void fatAndExfat_newAndReplacedPages_data();
     void fatAndExfat_newAndReplacedPages();
     void staleHiddenFiles_goneAfterTheNextSave();
+    void hiddenFile_neverOneSomeonePlanted();
     void mountPoint_writtenInPlace();
     void folderNotReadable_syncedThroughItsFileSystem();
     void folderSyncFails_saysSo();
@@ -93,6 +95,34 @@ void TestSaveMedia::staleHiddenFiles_goneAfterTheNextSave()
 
     QCOMPARE(failure, QString());
     QCOMPARE(entriesOf(mount.path()), QStringList({u".htmlpage-held"_s, u"index.html"_s}));
+}
+
+// Without O_TMPFILE the new page is first a hidden file of a random name:
+// one someone else puts under that very name is never opened, let alone
+// written.
+void TestSaveMedia::hiddenFile_neverOneSomeonePlanted()
+{
+    if (::geteuid() != 0)
+        QSKIP("Planting another user's file needs root");
+    QTemporaryDir dir;
+    QString planted;
+    const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+        if (event.call != syscalls::Call::Open)
+            return;
+        if ((event.flags & O_TMPFILE) == O_TMPFILE) {
+            event.refuse(EOPNOTSUPP); // as on FAT
+        } else if ((event.flags & O_CREAT) && event.name.startsWith(".htmlpage-") && planted.isEmpty()) {
+            planted = dir.filePath(QFile::decodeName(event.name));
+            QVERIFY(writeBytes(planted, "planted") && ::chown(QFile::encodeName(planted).constData(), 4242, 4242) == 0);
+        }
+    });
+
+    QCOMPARE(failureOf(dir.filePath(u"index.html"_s), NewText), QString());
+
+    QVERIFY(!planted.isEmpty());
+    QCOMPARE(readBytes(planted), QByteArray("planted"));
+    QCOMPARE(readBytes(dir.filePath(u"index.html"_s)), NewBytes);
+    QCOMPARE(entriesOf(dir.path()), QStringList({QFileInfo(planted).fileName(), u"index.html"_s}));
 }
 
 // A file bind-mounted over the page's name cannot be replaced by another:

@@ -125,6 +125,8 @@ void TestSharedFolder::plantedLinksAndFiles_data()
         << false << Setup(strangersFile) << page << message::reason::StrangersFile << QString() << false;
     QTest::newRow("page swapped for a stranger's link before it is opened")
         << true << Setup(pageWithSecondName) << page << message::reason::StrangersLink << QString() << true;
+    QTest::newRow("page swapped for a stranger's file before it is opened")
+        << true << Setup(pageWithSecondName) << page << message::reason::StrangersFile << QString() << true;
     QTest::newRow("stranger's file in a folder shared with a group, saved by a member")
         << true << Setup(strangersFileInGroupsFolder) << page << message::reason::StrangersFile << QString() << false;
     QTest::newRow("stranger's link in a folder shared with a group is followed")
@@ -159,9 +161,12 @@ void TestSharedFolder::plantedLinksAndFiles()
     QVERIFY(fileAs(scene.privateFile(), scene.saver, 0600) && writeBytes(scene.privateFile(), Secret));
     QVERIFY(setup(scene));
     const QString pagePath = scene.at(saveAs);
-    // Between the walk and the opening, a stranger puts a link in the
-    // page's place.
-    QVERIFY(!swapBeforeOpening || symlinkAs(scene.at(u"shared/swap"_s), scene.privateFile(), Stranger));
+    // Between the walk and the opening, a stranger puts a link or a file of
+    // theirs in the page's place.
+    const bool swapFile = refusal == message::reason::StrangersFile;
+    QVERIFY(!swapBeforeOpening
+            || (swapFile ? fileAs(scene.at(u"shared/swap"_s), Stranger, 0666)
+                         : symlinkAs(scene.at(u"shared/swap"_s), scene.privateFile(), Stranger)));
     bool swapped = false;
     std::optional<syscalls::HookGuard> hook;
     if (swapBeforeOpening) {
@@ -192,6 +197,8 @@ void TestSharedFolder::plantedLinksAndFiles()
         QCOMPARE(readBytes(scene.at(landsIn)), QByteArray("\xEF\xBB\xBF" "page"));
     if (landsIn != u"home/private.html"_s)
         QCOMPARE(readBytes(scene.privateFile()), Secret);
+    if (swapBeforeOpening && swapFile)
+        QCOMPARE(readBytes(pagePath), QByteArray("planted"));
     QCOMPARE(entriesOf(state.path() + u"/htmlpage"_s), QStringList());
 }
 

@@ -23,12 +23,14 @@ thread_local bool inHook = false;
 
 // Runs the hook; the error it refuses the call with, or 0.
 int notify(Call call, int fd, const char *name = nullptr, const void *data = nullptr, size_t size = 0,
-           off_t offset = -1, int flags = 0)
+           off_t offset = -1, int flags = 0, int fromFolder = -1, const char *fromName = nullptr)
 {
     if (inHook || !currentHook())
         return 0;
     inHook = true;
     Event event;
+    event.fromFolder = fromFolder;
+    event.fromName = fromName;
     event.call = call;
     event.fd = fd;
     event.name = name;
@@ -180,28 +182,28 @@ HOOKED_FD_CALL(syncfs, Call::SyncFileSystem, (int fd), (fd))
 extern "C" int rename(const char *from, const char *to)
 {
     static const auto call = real<int (*)(const char *, const char *)>("rename");
-    REFUSABLE(notify(Call::Rename, -1, to));
+    REFUSABLE(notify(Call::Rename, -1, to, nullptr, 0, -1, 0, AT_FDCWD, from));
     return call(from, to);
 }
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
     static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
-    REFUSABLE(notify(Call::Rename, toFolder, to));
+    REFUSABLE(notify(Call::Rename, toFolder, to, nullptr, 0, -1, 0, fromFolder, from));
     return call(fromFolder, from, toFolder, to);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    REFUSABLE(notify(Call::Rename, toFolder, to, nullptr, 0, -1, int(flags)));
+    REFUSABLE(notify(Call::Rename, toFolder, to, nullptr, 0, -1, int(flags), fromFolder, from));
     return call(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
     static const auto call = real<int (*)(int, const char *, int, const char *, int)>("linkat");
-    REFUSABLE(notify(Call::Link, toFolder, to, nullptr, 0, -1, flags));
+    REFUSABLE(notify(Call::Link, toFolder, to, nullptr, 0, -1, flags, fromFolder, from));
     return call(fromFolder, from, toFolder, to, flags);
 }
 

@@ -38,6 +38,10 @@ struct Event
     size_t size = 0;
     off_t offset = -1;      // where a pwrite writes; -1 for write
     int flags = 0;          // an open's flags
+    // Link and Rename: the file that takes the name, in `fromFolder` (or
+    // AT_FDCWD) as `fromName`.
+    int fromFolder = -1;
+    QByteArray fromName;
     // Set by a hook: the call fails with this error instead of being made.
     mutable int refusal = 0;
 

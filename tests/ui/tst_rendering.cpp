@@ -9,6 +9,7 @@
 #include "Unit1.h"
 
 #include "drive.h"
+#include "framestyle.h"
 #include "hiddentextbox.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void cleanup();
     void border_staysVisible_data();
     void border_staysVisible();
+    void focusedBox_borderedInTheFocusColour();
     void overlappingPanels_laterHidesEarlier();
     void caption_isNotCut_data();
     void caption_isNotCut();
@@ -187,6 +189,30 @@ void TestRendering::border_staysVisible()
                             .arg(border.name(), within.name()).arg(contrast(border, within), 0, 'f', 2)
                             .arg(window.name()).arg(contrast(border, window), 0, 'f', 2)
                             .arg(image.devicePixelRatio())));
+}
+
+// The box with the focus shows it: its border is the focus colour, not the
+// one the others have.
+void TestRendering::focusedBox_borderedInTheFocusColour()
+{
+    m_form->activateWindow();
+    m_form->HTML2->setFocus();
+    QTRY_VERIFY(m_form->HTML2->hasFocus());
+    const QRectF box(m_form->HTML2->mapTo(m_form.get(), QPoint(0, 0)), m_form->HTML2->size());
+    const QImage image = m_form->grab().toImage();
+    // The last column of its right side (Panel2 lies over its left one, and
+    // the panel's own bevel follows the right).
+    const qreal scale = image.devicePixelRatio();
+    const QColor border = image.pixelColor(
+        QPoint(qFloor((box.right() - 0.5) * scale), qFloor((box.top() + box.height() / 3) * scale)));
+
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor focus = FocusFrameColour(m_form->HTML2->palette());
+    const QColor plain = FrameColour(m_form->HTML2->palette());
+    QVERIFY2(distance(border, focus) < distance(border, plain),
+             qPrintable(u"border %1, focus colour %2, others' %3"_s.arg(border.name(), focus.name(), plain.name())));
 }
 
 void TestRendering::overlappingPanels_laterHidesEarlier()

@@ -315,9 +315,13 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
     const QStringList texts = textsOf(*form);
 
     ErrorBoxSeen box;
-    ModalAnswerer answers;
-    answers.then(readErrorBox(&box));
-    form->OpenPage(dir.filePath(name));
+    {
+        // Gone before the next dialog: an answerer left with nothing to say
+        // closes any dialog that comes.
+        ModalAnswerer answers;
+        answers.then(readErrorBox(&box));
+        form->OpenPage(dir.filePath(name));
+    }
 
     QVERIFY(box.shown);
     QCOMPARE(box.text, u"Cannot open file \"%1\". %2."_s.arg(QDir::toNativeSeparators(dir.filePath(name)),
@@ -331,6 +335,7 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
     ModalAnswerer cancel;
     cancel.then(cancelDialog(&offered));
     click(form->Button2);
+    QVERIFY(offered.shown);
     QCOMPARE(offered.offeredName, QString());
 }
 

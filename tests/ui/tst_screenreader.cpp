@@ -3,10 +3,13 @@
 // changes, which Qt reports only to a real accessibility bus, are checked
 // through AT-SPI by atspi_text.py.)
 
+#include "Unit1.h"
 #include "accessibility.h"
+#include "kindbox.h"
 #include "textbox.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void initTestCase();
     void text_andItsOffsets_asSaved_data();
     void text_andItsOffsets_asSaved();
+    void kindBox_focused_itsFieldTakesTheTyping();
 };
 
 void TestScreenReader::initTestCase()
@@ -110,6 +114,22 @@ void TestScreenReader::text_andItsOffsets_asSaved()
             lines += text.at(end++);
     }
     QCOMPARE(lines, text);
+}
+
+// With the kind box focused, a screen reader follows the typing into its
+// field: the box's focus child.
+void TestScreenReader::kindBox_focused_itsFieldTakesTheTyping()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    form.ТИП1->setFocus();
+    QTRY_VERIFY(form.ТИП1->hasFocus());
+
+    QAccessibleInterface *kind = QAccessible::queryAccessibleInterface(form.ТИП1);
+    QVERIFY(kind && kind->focusChild());
+    QCOMPARE(kind->focusChild()->object(), form.ТИП1->lineEdit());
 }
 
 QTEST_MAIN(TestScreenReader)
