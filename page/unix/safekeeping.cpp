@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -186,12 +187,15 @@ PageCopy KeepPageCopy(const QString &path, int page, const struct stat &status, 
             return copy;
         tried = copied == Copied::Failed;
     }
-    const std::optional<PrivateFolder> folders[] = {
-        namedFolder(stateHome(), status.st_dev),
-        namedFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), status.st_dev),
-        newFolder(QDir::tempPath(), status.st_dev),
+    // Each folder is made only when the one before it did not take the
+    // copy, and goes again at once if it was made for nothing.
+    const std::function<std::optional<PrivateFolder>()> folders[] = {
+        [&] { return namedFolder(stateHome(), status.st_dev); },
+        [&] { return namedFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), status.st_dev); },
+        [&] { return newFolder(QDir::tempPath(), status.st_dev); },
     };
-    for (const std::optional<PrivateFolder> &folder : folders) {
+    for (const auto &makeFolder : folders) {
+        const std::optional<PrivateFolder> folder = makeFolder();
         if (!folder)
             continue;
         UniqueFd copyFolder(::fcntl(folder->folder.get(), F_DUPFD_CLOEXEC, 0));
@@ -201,12 +205,8 @@ PageCopy KeepPageCopy(const QString &path, int page, const struct stat &status, 
             copy.folderName = folder->name;
             break;
         }
+        ::unlinkat(folder->parent.get(), folder->name.constData(), AT_REMOVEDIR); // where empty
         tried = tried || copied == Copied::Failed;
-    }
-    // Folders made for nothing go again.
-    for (const std::optional<PrivateFolder> &folder : folders) {
-        if (folder && folder->name != copy.folderName)
-            ::unlinkat(folder->parent.get(), folder->name.constData(), AT_REMOVEDIR);
     }
     if (!copy.file.isValid())
         throw tried ? streamWriteError() : earlierPageNotSafe(path);

@@ -10,6 +10,7 @@
 #include "unprivileged.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,9 +128,19 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole()
         QSKIP("Saving as another user needs root");
     QTemporaryDir dir;
     QTemporaryDir state;
-    QVERIFY(dir.isValid() && state.isValid());
+    QTemporaryDir temporary; // open to nobody, as the system's is
+    QVERIFY(dir.isValid() && state.isValid() && temporary.isValid());
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(temporary.path()).constData(), 01777), 0);
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QByteArray systemTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTemporary = qScopeGuard([&] {
+        if (systemTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", systemTemporary);
+    });
     const QString folder = dir.filePath(u"site"_s);
     const QString path = folder + u"/index.html"_s;
     const QByteArray earlier = earlierBytes();
@@ -172,6 +183,9 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole()
         const QMap<QString, QByteArray> copies = copiesIn(copyFolders);
         QVERIFY2(page == earlier || page == saved || copies.values().contains(earlier),
                  qPrintable(where + u": the page is neither old nor new, and no copy of it is whole"_s));
+        // The state folder takes the copy: nothing is made in the temporary
+        // folder, to be left there by a kill.
+        QVERIFY2(entriesOf(temporary.path()).isEmpty(), qPrintable(where + u": "_s + entriesOf(temporary.path()).join(u' ')));
     }
     // The hook did kill it, at each step up to the save's last.
     QVERIFY2(crashAt > 2, qPrintable(u"completed once killed at step %1"_s.arg(crashAt)));
