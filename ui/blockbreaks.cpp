@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "blockbreaks.h"
 
 #include "pieces.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
 #include "page.h"
@@ -23,6 +24,7 @@ struct Texts
     QString notLocal; // %2: the URI
     QString tryHelp;
     QString cannotWrite; // %2: the system's reason
+    QString licence; // after the version line
 };
 
 Texts english()
@@ -41,7 +43,12 @@ Texts english()
             u"%1: an empty argument names no page\n"_s,
             u"%1: '%2' is not a file on this computer\n"_s,
             u"Try '%1 --help' for more information.\n"_s,
-            u"%1: cannot write the output: %2\n"_s};
+            u"%1: cannot write the output: %2\n"_s,
+            u"Copyright (C) 2026 The HTML Page developers\n"
+            "License GPL-3.0-or-later: GNU GPL version 3 or later\n"
+            "<https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n"_s};
 }
 
 Texts russian()
@@ -60,7 +67,12 @@ Texts russian()
             u"%1: пустой аргумент не называет страницу\n"_s,
             u"%1: «%2» — не файл на этом компьютере\n"_s,
             u"Подробнее: «%1 --help».\n"_s,
-            u"%1: не удалось вывести текст: %2\n"_s};
+            u"%1: не удалось вывести текст: %2\n"_s,
+            u"© 2026 Разработчики «HTML-страницы»\n"
+            "Лицензия GPL-3.0-or-later: GNU GPL версии 3 или более поздней\n"
+            "<https://gnu.org/licenses/gpl.html>.\n"
+            "Это свободная программа: её можно изменять и распространять.\n"
+            "Никаких гарантий в той мере, в какой это допускает закон.\n"_s};
 }
 
 bool print(std::FILE *stream, const QString &text)
@@ -107,7 +119,7 @@ CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out, std:
     if (help)
         output = texts.usage.arg(program) + texts.help.arg(page::MaxPageBytes >> 20);
     else if (version)
-        output = u"%1 %2\n"_s.arg(program, QStringLiteral(HTMLPAGE_VERSION));
+        output = u"%1 %2\n"_s.arg(program, QStringLiteral(HTMLPAGE_VERSION)) + texts.licence;
     else
         return {std::nullopt, files.value(0)};
     if (print(out, output))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's operations on pages of 1 KB, 1 MB and 64 MB (UTF-8 bytes).
 
 #include "page.h"

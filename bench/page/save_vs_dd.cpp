@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long WritePage takes for a 64 MB page against dd writing as many bytes
 // to the same folder and syncing them to disk, as WritePage does. Medians of
 // interleaved runs; prints "save_vs_dd <ratio>".

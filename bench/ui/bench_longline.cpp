@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any line length stays responsive. In the body box, measured to the
 // repaint, medians of interleaved repetitions:
 // - a key typed anywhere in a line of 1,000,000 characters (unbroken, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a 10 MB page, one the program could have saved (the initial head,
 // a body of headings and paragraphs, the tail), until the window has shown
 // it, against cat reading the same file to nowhere; and the time from a

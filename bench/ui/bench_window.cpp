@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on the offscreen platform: N clicks of the element and the
 // paragraph buttons, alternating, for N = 1,000, 10,000 and 100,000, and one
 // save of the page 100,000 clicks make. Ends with the figures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: a Qt Widgets program whose window shows one line of
 // Cyrillic text in one label, so that it, too, loads fonts and draws text
 // before its first frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program against the floor, a Qt window showing one label:
 // process start to the end of the first complete frame, and peak memory by
 // then, medians of interleaved runs. Usage: startup_compare PROBE.so PROGRAM

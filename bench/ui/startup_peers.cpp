@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as a user sees it on a real X server: the time from starting a
 // program to the first window it maps, for this program and for the editors
 // a user might pick for the same job, medians of interleaved runs. Each

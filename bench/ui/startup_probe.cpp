@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a Qt Widgets program under measurement: at the end of its
 // first complete frame (every visible widget painted once, and the window
 // flushed to the screen) it prints the nanoseconds since STARTUP_T0_NS

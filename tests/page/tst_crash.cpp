@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at every step it takes, as a crash or a kill would stop it:
 // afterwards the page is whole, old or new, or a whole copy of the earlier
 // page is where the README says to look; a save killed while it writes a

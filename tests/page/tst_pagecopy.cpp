@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy of the earlier page that a save keeps while it writes a page in
 // place (a page with a second name, say): only where a power cut cannot
 // take it, in a folder no one else could have made first, owned by the

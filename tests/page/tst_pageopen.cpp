@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a saved page: how it is split into head, body and tail, what
 // reading it keeps and drops, and how it is refused.
 

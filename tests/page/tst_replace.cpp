@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save keeps of the page it replaces (owner, group, mode, ACL,
 // extended attributes, capabilities, file flags, other names), as root and
 // as an ordinary user, and how it fails where the disk or the file system

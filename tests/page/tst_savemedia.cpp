@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving on the file systems people keep pages on besides a Linux disk:
 // FAT and exFAT (USB sticks, SD cards), which have no hard links, no
 // O_TMPFILE and no rename flags; what saves there leave behind; a page that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving into a shared sticky folder (mode 1777, like the system's temporary
 // folder) where another user may have planted a link or a file under the
 // page's name: what the kernel's protected_symlinks and protected_regular

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests that drive a program's window on a real X server,
 # the X11 build's or the Windows build's under Wine: the helpers they share.
 # `main` holds the main window's id.

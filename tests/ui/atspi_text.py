@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader reads of an opened page's body, through AT-SPI: the
 text the page holds, in its own offsets, although the body keeps a long
 line in pieces; and a typed key and a Backspace reported at the offset

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Waits until a program's window with the given role is the active one, as
 the accessibility bus reports it: on Wayland the one sign, seen from outside,
 that the compositor has shown the window and keys now reach it.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader reads of the real window, through AT-SPI: every
 control's role and name (the caption first where there is one), the number
 box's value, and what focus on the kind box announces.

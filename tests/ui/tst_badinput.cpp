@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Odd and outsized input through the window must neither crash the program
 // nor corrupt the page it saves.
 

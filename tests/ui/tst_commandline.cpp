@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, run as a user runs it, with no display at all:
 // --help and --version answer and end without a window (with one, the
 // program would fail for want of a display), in the user's language;
@@ -45,9 +46,15 @@ void TestCommandLine::arguments_data()
     QTest::newRow("--help, Russian locale") << QStringList{u"--help"_s} << u"ru_RU.UTF-8"_s << 0 << russianUsage
                                             << u"^$"_s;
 #endif
-    QTest::newRow("--version") << QStringList{u"--version"_s} << english << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s
-                               << u"^$"_s;
-    QTest::newRow("-v") << QStringList{u"-v"_s} << english << 0 << u"^htmlpage 1\\.0\\.0\\.0\\n$"_s << u"^$"_s;
+    // The version, then the licence: a free one, and no warranty.
+    const QString version = u"^htmlpage 1\\.0\\.0\\.0\\n.*GPL-3\\.0-or-later.*free software.*NO WARRANTY.*\\n$"_s;
+    QTest::newRow("--version") << QStringList{u"--version"_s} << english << 0 << version << u"^$"_s;
+    QTest::newRow("-v") << QStringList{u"-v"_s} << english << 0 << version << u"^$"_s;
+#ifndef Q_OS_WIN
+    QTest::newRow("--version, Russian locale")
+        << QStringList{u"--version"_s} << u"ru_RU.UTF-8"_s << 0
+        << u"^htmlpage 1\\.0\\.0\\.0\\n.*GPL-3\\.0-or-later.*свободная программа.*гарантий.*\\n$"_s << u"^$"_s;
+#endif
     QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << english << 2 << u"^$"_s
                                     << u"^htmlpage: unknown option '--frobnicate'\\n"_s + tryHelp;
 #ifndef Q_OS_WIN

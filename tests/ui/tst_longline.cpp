@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long line is held in pieces (ui/pieces.h), and the user must not be able
 // to tell: through key events only, the box behaves as a plain text box
 // whose line is one. Qt's own QPlainTextEdit is the reference for the model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it is drawn, at the scale and with the palette and desktop
 // theme this run was started with (set by the test's registration:
 // QT_SCALE_FACTOR, HTMLPAGE_TEST_PALETTE=dark, a GTK theme under Xvfb):

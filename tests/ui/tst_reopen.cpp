@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coming back to a page: a page the program saved, opened again and saved
 // unchanged under the name the dialog offers, is the same to the byte; a
 // file that cannot be opened is said so in the error box, and the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog as the user meets it: the name typed is the name saved
 // (quotes and all), the next dialog offers exactly the name confirmed last,
 // and nothing of it is kept between runs.

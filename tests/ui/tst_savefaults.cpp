@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that fail, through the window: the error box says exactly what went
 // wrong, every text stays as it was, and no file is touched or left behind
 // but the one the user named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told of a text box: the text the page saves, in
 // its offsets (a CR LF two characters, the joins of a long line none). (Its
 // changes, which Qt reports only to a real accessibility bus, are checked

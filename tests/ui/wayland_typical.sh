@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program as a native Wayland client, in weston (nested in the X
 # server that xvfb-run makes, the one backend here with a seat for input),
 # driven by keyboard alone: a letter typed into the head, Tab to the save

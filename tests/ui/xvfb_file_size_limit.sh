@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under a file size limit (prlimit --fsize, as ulimit -f
 # sets it): a save past the limit must fail in the error box, the earlier
 # page whole and nothing else left, and the window go on, with its texts.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A saved page given on the command line, as a file manager's "Open with"
 # gives it: the real program opens it, the save dialog offers its name, and
 # Return saves it back unchanged, to the byte.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests that drive the real program on a real X server: a
 # scratch folder and home of their own, the program started there, and the
 # helpers they share. The display must be set, as under xvfb-run.

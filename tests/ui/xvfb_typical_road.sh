@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The typical road through the real program on a real X server: typed into
 # and clicked by xdotool as a user would, down to the saved file's bytes.
 # Usage (a display must be set, as under xvfb-run): xvfb_typical_road.sh PROGRAM
