@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks that the program, its
 # desktop entry and its icons land in the standard places.
 # -D BUILD=... -D PREFIX=...

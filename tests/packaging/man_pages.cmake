@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders each man page as man does, and fails on any warning.
 # -D MAN=<man> -D PAGES=<page;page>
 foreach(page ${PAGES})

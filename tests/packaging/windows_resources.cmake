@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles the Windows resource script with MinGW's windres, then reads the
 # result back and checks that version, icon and manifest are in it.
 # -D WINDRES=... -D RC=... -D OUT=...

@@ -1,0 +1,24 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The program as the Debian package ships it: hardened, and with no RUNPATH
+# (it links only the system's libraries).
+# Usage: hardened.sh OUT   (OUT: debian_package.sh's)
+#
+# Two lines of hardening-check cannot pass on Debian 12 and are not asked:
+# - fortify: the program is built with _FORTIFY_SOURCE=2, but the compiler
+#   proves every fortifiable call it makes safe, so none needs a checking
+#   variant, and hardening-check, which looks for one, finds none;
+# - control flow integrity: a program has it only if every object linked
+#   into it has, and Debian 12's own C start-up files (crt1.o, crti.o) do
+#   not.
+set -euo pipefail
+deb=$(ls "$(realpath "$1")"/htmlpage_*.deb | grep -v dbgsym)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/htmlpage > "$work/htmlpage"
+hardening-check --nofortify --nocfprotection "$work/htmlpage"
+if readelf -d "$work/htmlpage" | grep -E 'RUNPATH|RPATH'; then
+    echo "FAIL: the program carries a run-time search path"
+    exit 1
+fi
+echo "PASS: hardened, no RUNPATH"
