@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's MinGW-w64 for 64-bit Windows, with POSIX threads (std::thread and
 # Qt need them).
 set(CMAKE_SYSTEM_NAME Windows)

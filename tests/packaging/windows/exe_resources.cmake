@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the resources of the built Windows executable back: the version
 # 1.0.0.0 with its Russian block, the icon and the manifest (per-monitor DPI
 # awareness v2, common controls 6, asInvoker).

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mounts, or unmounts, the folders whose faults the Windows tests meet through
 # Wine's Z: drive: FOLDER/full, a 128 KB file system that a page fills, and
 # FOLDER/readonly, a file system mounted read-only. Mounting takes root, as

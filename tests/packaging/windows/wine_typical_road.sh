@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The typical road through the portable Windows program, under Wine on a
 # real X server, by keyboard alone as a user could: a heading, a bold
 # paragraph of size 14, a save through Windows' own dialog, compared to the
