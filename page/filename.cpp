@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "page.h"
+#include "filename.h"
+
+#include <QStringBuilder>
 
 namespace page {
 
@@ -34,6 +36,11 @@ qsizetype sequenceAt(const QByteArray &bytes, qsizetype at)
 }
 
 } // namespace
+
+QString PageFileName(const QString &chosen)
+{
+    return chosen % u".html";
+}
 
 QString FileNameFromBytes(const QByteArray &bytes)
 {

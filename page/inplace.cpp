@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pagefile_p.h"
+#include "inplace.h"
 
-#include <algorithm>
+#include "messages.h"
+
 #include <utility>
 
 namespace page::detail {
@@ -14,18 +15,18 @@ public:
     InPlace(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
         : m_file(std::move(file))
     {
-        // Room first, so that the copy cannot take the page's room; then
-        // the copy, before the first byte of the page changes.
+        // Room first, so that the backup cannot take the page's room; then
+        // the backup, before the first byte of the page changes.
         m_file->reserve(pageSize);
-        m_copy = m_file->keepCopy();
+        m_backup = m_file->keepBackup();
     }
 
     ~InPlace() override
     {
         // Left halfway by something other than a failed write: the earlier
-        // page goes back, or stays in its copy.
-        if (!m_copy.isEmpty() && m_file->putBack(m_copy))
-            m_file->removeCopy(m_copy);
+        // page goes back, or stays in its backup.
+        if (!m_backup.isEmpty() && m_file->putBack())
+            m_file->removeBackup();
     }
 
     void write(const char *data, qint64 size) override
@@ -39,55 +40,27 @@ public:
     {
         if (!m_file->finish(m_written))
             fail();
-        // Saved: a copy left behind is said, not kept in silence.
-        const QString copy = std::exchange(m_copy, QString());
-        if (const QString reason = m_file->removeCopy(copy); !reason.isEmpty())
-            throw copyLeft(copy, reason);
+        // Saved: a backup left behind is said, not kept in silence.
+        const QString backup = std::exchange(m_backup, QString());
+        if (const QString reason = m_file->removeBackup(); !reason.isEmpty())
+            throw backupLeft(backup, reason);
     }
 
 private:
     [[noreturn]] void fail()
     {
-        const QString copy = std::exchange(m_copy, QString());
-        if (!m_file->putBack(copy) || !m_file->removeCopy(copy).isEmpty())
-            throw streamWriteErrorKeptCopy(copy);
+        const QString backup = std::exchange(m_backup, QString());
+        if (!m_file->putBack() || !m_file->removeBackup().isEmpty())
+            throw streamWriteErrorKeptBackup(backup);
         throw streamWriteError();
     }
 
     std::unique_ptr<InPlaceFile> m_file;
-    QString m_copy; // empty once the copy is no longer needed
+    QString m_backup; // empty once the backup is no longer needed
     qint64 m_written = 0;
 };
 
 } // namespace
-
-bool CopyThroughBuffer(qint64 size, const std::function<qint64(char *data, qint64 size, qint64 offset)> &read,
-                       const std::function<bool(const char *data, qint64 size, qint64 offset)> &write)
-{
-    char buffer[64 * 1024];
-    for (qint64 offset = 0; offset < size;) {
-        const qint64 got = read(buffer, std::min<qint64>(size - offset, sizeof buffer), offset);
-        if (got <= 0 || !write(buffer, got, offset))
-            return false;
-        offset += got;
-    }
-    return true;
-}
-
-bool WriteInPieces(const char *data, qint64 size, qint64 offset,
-                   const std::function<qint64(const char *data, qint64 size, qint64 offset)> &writeSome)
-{
-    while (size > 0) {
-        const qint64 done = writeSome(data, size, offset);
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= done;
-        if (offset >= 0)
-            offset += done;
-    }
-    return true;
-}
 
 std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
 {

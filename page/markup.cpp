@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "page.h"
+#include "markup.h"
+
+#include <QStringBuilder>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace page {
 
-QString ElementMarkup(int kind, const QString &text)
+QString ElementMarkup(ElementKind kind, const QString &text)
 {
-    if (kind <= 0)
+    if (kind == ElementKind::NoKind || kind == ElementKind::Quotation)
         return u"<blockquote>"_s % text % u"</blockquote>"_s;
-    const QString level = QString::number(kind);
+    const QString level = QString::number(int(kind) - int(ElementKind::Quotation));
     return u"<h"_s % level % u'>' % text % u"</h"_s % level % u'>';
 }
 

@@ -93,8 +93,6 @@ void TForm1::createPanel2()
     Panel2 = place(new Panel(this), u"Panel2"_s, QRect(), u"Добавление"_s);
     Текст1 = place(new OneLineEdit(Panel2), u"Текст1"_s, {0, 8, 121, 23}, u"Текст элемента"_s);
     ТИП1 = place(new KindBox(Panel2), u"ТИП1"_s, {127, 8, 145, 23}, u"Вид элемента"_s);
-    ТИП1->addItems({u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s, u"Нормальный заголовок"_s,
-                    u"Заголовок поменьше"_s, u"Маленький заголовок"_s, u"Очень маленький заголовок"_s});
     ТИП1->setCurrentIndex(-1);
     ТИП1->setEditText(u"Цитата"_s);
     Button1 = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"Button1"_s, {0, 37, 75, 25},
@@ -156,9 +154,7 @@ void TForm1::run(const std::function<void()> &command)
 
 void TForm1::Button1Click()
 {
-    const int kind = ТИП1->currentIndex();
-    const QString text = Текст1->text();
-    HTML2->addLine(page::ElementMarkup(kind, text));
+    HTML2->addLine(page::ElementMarkup(ТИП1->kind(), Текст1->text()));
 }
 
 void TForm1::АБЗАЦКНОПКАClick()

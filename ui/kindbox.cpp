@@ -2,8 +2,106 @@
 #include "kindbox.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The entries, one for each kind, in the order of page::ElementKind.
+const std::array<QString, page::ElementKindCount> Entries{
+    u"Цитата"_s,
+    u"Огромный заголовок"_s,
+    u"Большой заголовок"_s,
+    u"Нормальный заголовок"_s,
+    u"Заголовок поменьше"_s,
+    u"Маленький заголовок"_s,
+    u"Очень маленький заголовок"_s,
+};
+
+// The kind box as Qt presents an editable combo box, but named by its
+// accessible name: on Linux Qt names such a box by its current text, and a
+// screen reader then announces "Цитата, combo box" with no word of what it
+// is for.
+class KindBoxInterface : public QAccessibleWidget
+{
+public:
+    explicit KindBoxInterface(KindBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->lineEdit()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = box()->view()->isVisible();
+        state.editable = true;
+        return state;
+    }
+
+    // The list, then the field.
+    int childCount() const override { return 2; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1)
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child->object() == box()->view())
+            return 0;
+        return child->object() == box()->lineEdit() ? 1 : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return box()->lineEdit()->rect().contains(x, y) ? child(1) : nullptr;
+    }
+
+    // The field takes no focus of its own; it is where typing goes.
+    QAccessibleInterface *focusChild() const override { return child(1); }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    KindBox *box() const { return static_cast<KindBox *>(widget()); }
+};
+
+} // namespace
+
+QAccessibleInterface *KindBoxAccessible(KindBox *box)
+{
+    return new KindBoxInterface(box);
+}
 
 KindBox::KindBox(QWidget *parent)
     : QComboBox(parent)
@@ -29,6 +127,12 @@ KindBox::KindBox(QWidget *parent)
     };
     connect(this, &QComboBox::currentIndexChanged, this, showChoiceFromStart);
     connect(this, &QComboBox::activated, this, showChoiceFromStart);
+    addItems({Entries.begin(), Entries.end()});
+}
+
+page::ElementKind KindBox::kind() const
+{
+    return page::ElementKind(currentIndex());
 }
 
 // The typed text stays, and so does the caret, but no entry counts as

@@ -47,7 +47,7 @@ void BM_ElementMarkup(benchmark::State &state)
     // One line of the given size: the element text.
     const QString text(bodyOf(state.range(0)).size(), u'ж');
     for (auto _ : state)
-        benchmark::DoNotOptimize(page::ElementMarkup(3, text));
+        benchmark::DoNotOptimize(page::ElementMarkup(page::ElementKind::Heading3, text));
     setBytes(state, text);
 }
 BENCHMARK(BM_ElementMarkup)->Apply(pageSizes);

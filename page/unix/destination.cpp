@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pagefile_p.h"
+#include "destination.h"
+
+#include "inplace.h"
+#include "messages.h"
 
 #include "file.h"
-#include "fresh.h"
-#include "identity.h"
-#include "place.h"
-#include "safekeeping.h"
+#include "newfile.h"
+#include "metadata.h"
+#include "pathwalk.h"
+#include "backup.h"
 
 #include <optional>
 
@@ -32,11 +35,11 @@ struct OpenedPage
 
 // The page the walk found, opened for writing but not changed, and read too
 // where the saver may. nullopt where it is no longer what the walk found.
-std::optional<OpenedPage> openExisting(const QString &path, const PagePlace &place)
+std::optional<OpenedPage> openExisting(const QString &path, const WalkedPath &walked)
 {
     const auto openFor = [&](int access) {
         return retryingOnInterrupt([&] {
-            return ::openat(place.folder.get(), place.name.constData(),
+            return ::openat(walked.folder.get(), walked.name.constData(),
                             access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         });
     };
@@ -52,7 +55,7 @@ std::optional<OpenedPage> openExisting(const QString &path, const PagePlace &pla
     page.fd = UniqueFd(fd);
     if (::fstat(fd, &page.status) != 0)
         refuse(path, errno);
-    if (page.status.st_dev != place.existing->st_dev || page.status.st_ino != place.existing->st_ino)
+    if (page.status.st_dev != walked.existing->st_dev || page.status.st_ino != walked.existing->st_ino)
         return std::nullopt;
     return page;
 }
@@ -70,59 +73,59 @@ bool appendOnly(int folder)
 // The page goes to a new file, which takes the page's name once every byte
 // is on disk: in place of the earlier page, given what that page is, or as
 // a name that did not exist.
-class FreshDestination final : public PageDestination
+class NewFileDestination final : public PageDestination
 {
 public:
-    FreshDestination(const QString &path, PagePlace place, FreshFile fresh, std::optional<PageIdentity> earlier)
+    NewFileDestination(const QString &path, WalkedPath walked, NewFile file, std::optional<PageMetadata> earlier)
         : m_path(path)
-        , m_place(std::move(place))
-        , m_fresh(std::move(fresh))
+        , m_walked(std::move(walked))
+        , m_file(std::move(file))
         , m_earlier(std::move(earlier))
     {
     }
 
     void write(const char *data, qint64 size) override
     {
-        if (!writeAll(m_fresh.fd(), data, size))
+        if (!writeAll(m_file.fd(), data, size))
             throw streamWriteError();
         // Starts the disk on these bytes without waiting: the final sync
         // then has little left to do, and encoding overlaps the disk.
-        ::sync_file_range(m_fresh.fd(), m_written, size, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(m_file.fd(), m_written, size, SYNC_FILE_RANGE_WRITE);
         m_written += size;
     }
 
     void commit() override
     {
-        if ((m_earlier && !m_earlier->giveAfterWriting(m_fresh.fd())) || ::fsync(m_fresh.fd()) != 0)
+        if ((m_earlier && !m_earlier->giveAfterWriting(m_file.fd())) || ::fsync(m_file.fd()) != 0)
             throw streamWriteError();
         // Only a page known to be on disk takes the name.
-        if (!(m_earlier ? m_fresh.replace(m_place.name) : m_fresh.link(m_place.name)))
+        if (!(m_earlier ? m_file.replace(m_walked.name) : m_file.link(m_walked.name)))
             refuse(m_path, errno);
         // The name itself, on disk: a save the disk did not confirm is no
         // save.
-        if (!syncFolder(m_place.folder.get(), m_fresh.fd()))
+        if (!syncFolder(m_walked.folder.get(), m_file.fd()))
             throw streamWriteError();
     }
 
 private:
     QString m_path; // as the user named it, for messages
-    PagePlace m_place;
-    FreshFile m_fresh; // after m_place, whose folder it uses
-    std::optional<PageIdentity> m_earlier;
+    WalkedPath m_walked;
+    NewFile m_file; // after m_walked, whose folder it uses
+    std::optional<PageMetadata> m_earlier;
     qint64 m_written = 0;
 };
 
-// An existing page written over in place, with a copy of it kept until the
+// An existing page written over in place, with a backup of it kept until the
 // new page is on disk.
-class PosixInPlaceFile final : public InPlaceFile
+class InPlacePage final : public InPlaceFile
 {
 public:
-    PosixInPlaceFile(const QString &path, PagePlace place, OpenedPage page, PageIdentity identity, bool copyBeside)
+    InPlacePage(const QString &path, WalkedPath walked, OpenedPage page, PageMetadata metadata, bool backupBeside)
         : m_path(path)
-        , m_place(std::move(place))
+        , m_walked(std::move(walked))
         , m_page(std::move(page))
-        , m_identity(std::move(identity))
-        , m_copyBeside(copyBeside)
+        , m_metadata(std::move(metadata))
+        , m_backupBeside(backupBeside)
     {
     }
 
@@ -140,10 +143,10 @@ public:
         }
     }
 
-    QString keepCopy() override
+    QString keepBackup() override
     {
-        m_copy = KeepPageCopy(m_path, fd(), m_page.status, m_place, m_copyBeside);
-        return m_copy.path;
+        m_backup = KeepBackup(m_path, fd(), m_page.status, m_walked, m_backupBeside);
+        return m_backup.path;
     }
 
     bool writeAt(const char *data, qint64 size, qint64 offset) override
@@ -156,63 +159,63 @@ public:
         // The truncate also gives back the room reserved past the page's end.
         // The mode after the last change of size: a truncate clears set-id
         // bits too.
-        return ::ftruncate(fd(), size) == 0 && m_identity.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
+        return ::ftruncate(fd(), size) == 0 && m_metadata.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
     }
 
-    bool putBack(const QString &) override
+    bool putBack() override
     {
-        return copyContents(m_copy.file.get(), fd(), m_page.status.st_size) && finish(m_page.status.st_size);
+        return copyContents(m_backup.file.get(), fd(), m_page.status.st_size) && finish(m_page.status.st_size);
     }
 
-    QString removeCopy(const QString &) override { return RemovePageCopy(m_copy) ? QString() : reasonFor(errno); }
+    QString removeBackup() override { return RemoveBackup(m_backup) ? QString() : reasonFor(errno); }
 
 private:
     int fd() const { return m_page.fd.get(); }
 
     QString m_path;
-    PagePlace m_place;
+    WalkedPath m_walked;
     OpenedPage m_page;
-    PageIdentity m_identity;
-    bool m_copyBeside;
-    PageCopy m_copy;
+    PageMetadata m_metadata;
+    bool m_backupBeside;
+    Backup m_backup;
 };
 
 // A page that is a mount point of its own (a file bind-mounted there): no
 // other file can take its place.
-bool mountPoint(const PagePlace &place)
+bool mountPoint(const WalkedPath &walked)
 {
     struct statx status;
-    return ::statx(place.folder.get(), place.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0
+    return ::statx(walked.folder.get(), walked.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0
         && (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-std::unique_ptr<PageDestination> newPage(const QString &path, PagePlace place)
+std::unique_ptr<PageDestination> newPage(const QString &path, WalkedPath walked)
 {
-    std::optional<FreshFile> fresh = FreshFile::create(place.folder.get(), 0666);
-    if (!fresh)
+    std::optional<NewFile> file = NewFile::create(walked.folder.get(), 0666);
+    if (!file)
         refuse(path, errno);
-    return std::make_unique<FreshDestination>(path, std::move(place), std::move(*fresh), std::nullopt);
+    return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file), std::nullopt);
 }
 
 // A page with one name, in a folder that takes a new file, is replaced when
 // the new file can be given all the page is; otherwise it is written in
 // place, which only a saver who may read it can do safely.
-std::unique_ptr<PageDestination> existingPage(const QString &path, PagePlace place, OpenedPage page,
+std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath walked, OpenedPage page,
                                               const std::function<qint64()> &pageSize)
 {
-    const bool folderKeepsNames = appendOnly(place.folder.get());
-    PageIdentity identity(page.fd.get(), page.status);
-    if (const QString lost = identity.lostBySaver(); !lost.isEmpty())
+    const bool folderKeepsNames = appendOnly(walked.folder.get());
+    PageMetadata metadata(page.fd.get(), page.status);
+    if (const LostOnSave lost = metadata.lostBySaver(); lost != LostOnSave::Nothing)
         throw wouldLose(path, lost);
-    if (page.status.st_nlink == 1 && !folderKeepsNames && !mountPoint(place)) {
-        std::optional<FreshFile> fresh = FreshFile::create(place.folder.get(), 0600);
-        if (fresh && identity.giveBeforeWriting(fresh->fd()))
-            return std::make_unique<FreshDestination>(path, std::move(place), std::move(*fresh), std::move(identity));
+    if (page.status.st_nlink == 1 && !folderKeepsNames && !mountPoint(walked)) {
+        std::optional<NewFile> file = NewFile::create(walked.folder.get(), 0600);
+        if (file && metadata.giveBeforeWriting(file->fd()))
+            return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file), std::move(metadata));
     }
     if (!page.readable)
-        refuse(path, EACCES); // no copy could be kept of the earlier page
-    return InPlaceDestination(std::make_unique<PosixInPlaceFile>(path, std::move(place), std::move(page),
-                                                                 std::move(identity), !folderKeepsNames),
+        refuse(path, EACCES); // no backup could be kept of the earlier page
+    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(walked), std::move(page),
+                                                                 std::move(metadata), !folderKeepsNames),
                               pageSize());
 }
 
@@ -224,21 +227,21 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const 
     if (path.contains(QChar(0)))
         refuse(path, EINVAL);
     for (int walk = 0; walk < MaxWalks; ++walk) {
-        PagePlace place = ResolvePagePlace(path);
-        if (!place.existing)
-            return newPage(path, std::move(place));
-        if (S_ISDIR(place.existing->st_mode))
+        WalkedPath walked = WalkPath(path);
+        if (!walked.existing)
+            return newPage(path, std::move(walked));
+        if (S_ISDIR(walked.existing->st_mode))
             refuse(path, EISDIR);
         // Opening a device or a pipe can itself do something, and writing
         // to one saves nothing.
-        if (!S_ISREG(place.existing->st_mode))
+        if (!S_ISREG(walked.existing->st_mode))
             throw notARegularFileToWrite(path);
         // What the kernel's protected_regular refuses: a stranger's file in
         // a shared sticky folder could be read by that stranger.
-        if (PlantedByStranger(place.folderStatus, *place.existing))
+        if (PlantedByStranger(walked.folderStatus, *walked.existing))
             throw strangersFile(path);
-        if (std::optional<OpenedPage> page = openExisting(path, place))
-            return existingPage(path, std::move(place), std::move(*page), pageSize);
+        if (std::optional<OpenedPage> page = openExisting(path, walked))
+            return existingPage(path, std::move(walked), std::move(*page), pageSize);
     }
     throw keptChanging(path);
 }

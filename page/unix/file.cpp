@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file.h"
 
-#include "pagefile_p.h"
+#include "fileio.h"
+#include "messages.h"
 
 #include <cstring>
 

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pagefile_p.h"
+#include "destination.h"
 
+#include "inplace.h"
+#include "messages.h"
+
+#include "backup.h"
 #include "file.h"
+#include "metadata.h"
+#include "newfile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,23 +24,6 @@ namespace {
 // The reason given for a name that is a device or a pipe: something is
 // there, and it is not a page to replace.
 constexpr DWORD NotARegularFile = ERROR_FILE_EXISTS;
-
-QString folderOf(const QString &path)
-{
-    return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
-}
-
-// The copy's name: the page's, cut where it must be to leave room for the
-// time within the 255 characters a name may have (never inside a
-// surrogate pair), and the time.
-QString copyNameFor(const QString &pageName)
-{
-    const QString suffix = u'.' + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s) + u".bak"_s;
-    qsizetype cut = std::min(pageName.size(), 255 - suffix.size());
-    if (cut > 0 && cut < pageName.size() && pageName[cut].isLowSurrogate())
-        --cut;
-    return pageName.left(cut) + suffix;
-}
 
 struct ExistingPage
 {
@@ -90,41 +78,41 @@ std::optional<ExistingPage> openExistingPage(const QString &path)
 // The page goes to a new file beside it, which takes the page's name once
 // every byte is on disk: ReplaceFile keeps the earlier page's attributes,
 // security and streams.
-class ReplacingDestination final : public PageDestination
+class NewFileDestination final : public PageDestination
 {
 public:
-    ReplacingDestination(const QString &path, std::optional<ExistingPage> page, UniqueHandle fresh,
-                         const QString &freshPath)
+    NewFileDestination(const QString &path, std::optional<ExistingPage> page, UniqueHandle file,
+                         const QString &filePath)
         : m_path(path)
         , m_page(std::move(page))
-        , m_fresh(std::move(fresh))
-        , m_freshPath(freshPath)
+        , m_file(std::move(file))
+        , m_filePath(filePath)
     {
     }
 
-    ~ReplacingDestination() override
+    ~NewFileDestination() override
     {
-        m_fresh.reset();
-        if (!m_freshPath.isEmpty())
-            DeleteFileW(nativeOf(m_freshPath).c_str());
+        m_file.reset();
+        if (!m_filePath.isEmpty())
+            DeleteFileW(nativeOf(m_filePath).c_str());
     }
 
     void write(const char *data, qint64 size) override
     {
-        if (!writeAll(m_fresh.get(), data, size))
+        if (!writeAll(m_file.get(), data, size))
             throw streamWriteError();
     }
 
     void commit() override
     {
         // Only a page known to be on disk takes the name.
-        if (!FlushFileBuffers(m_fresh.get()) || !m_fresh.close())
+        if (!FlushFileBuffers(m_file.get()) || !m_file.close())
             throw streamWriteError();
         if (m_page)
             replace();
-        else if (!MoveFileExW(nativeOf(m_freshPath).c_str(), nativeOf(m_path).c_str(), MOVEFILE_WRITE_THROUGH))
+        else if (!MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(m_path).c_str(), MOVEFILE_WRITE_THROUGH))
             refuse(m_path, GetLastError());
-        m_freshPath.clear();
+        m_filePath.clear();
     }
 
 private:
@@ -135,11 +123,10 @@ private:
     void replace()
     {
         const QString target = m_page->finalPath;
-        const QString folder = target.left(std::max<qsizetype>(target.lastIndexOf(u'/'), 0));
-        const QString backup = folder + u"/.htmlpage-earlier-" + QString::number(GetCurrentProcessId())
+        const QString backup = folderOf(target) + u"/.htmlpage-earlier-" + QString::number(GetCurrentProcessId())
             + u'-' + QString::number(GetTickCount64());
         m_page.reset();
-        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_freshPath).c_str(), nativeOf(backup).c_str(),
+        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_filePath).c_str(), nativeOf(backup).c_str(),
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             DeleteFileW(nativeOf(backup).c_str());
             return;
@@ -147,36 +134,28 @@ private:
         const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
             refuse(m_path, error); // both as they were
-        if (MoveFileExW(nativeOf(m_freshPath).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
             DeleteFileW(nativeOf(backup).c_str());
             return;
         }
         if (MoveFileExW(nativeOf(backup).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH))
             refuse(m_path, error);
-        m_freshPath.clear(); // kept: the earlier page is in the backup
-        throw streamWriteErrorKeptCopy(backup);
+        m_filePath.clear(); // kept: the earlier page is in the backup
+        throw streamWriteErrorKeptBackup(backup);
     }
 
     QString m_path; // as the user named it, for messages
     std::optional<ExistingPage> m_page;
-    UniqueHandle m_fresh;
-    QString m_freshPath; // empty once it has the page's name
+    UniqueHandle m_file;
+    QString m_filePath; // empty once it has the page's name
 };
 
-// Where a copy of a page written in place goes when not beside it: the
-// user's own local application data, which others may not read.
-QString privateCopiesFolder()
-{
-    const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    return local.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(local)) + u"/htmlpage"_s;
-}
-
-// An existing page written over in place, with a copy of it kept until the
+// An existing page written over in place, with a backup of it kept until the
 // new page is on disk.
-class WindowsInPlaceFile final : public InPlaceFile
+class InPlacePage final : public InPlaceFile
 {
 public:
-    WindowsInPlaceFile(const QString &path, ExistingPage page)
+    InPlacePage(const QString &path, ExistingPage page)
         : m_path(path)
         , m_page(std::move(page))
     {
@@ -194,27 +173,10 @@ public:
             throw streamWriteError();
     }
 
-    // Beside the page where the folder takes it, else in the user's own
-    // folder; written under a hidden name and given its own, the page's
-    // name and the time, only once whole and flushed.
-    QString keepCopy() override
+    QString keepBackup() override
     {
-        const QString name = copyNameFor(QFileInfo(m_path).fileName());
-        for (const QString &folder : {folderOf(m_page.finalPath), privateCopiesFolder()}) {
-            if (folder.isEmpty() || !QDir().mkpath(folder))
-                continue;
-            QString hidden;
-            // Open to no one the page is not, from its first byte on.
-            m_copy = createHidden(folder, hidden, SecurityOf(page()));
-            const QString copyPath = folder + u'/' + name;
-            if (m_copy.isValid() && copyContents(page(), m_copy.get(), m_page.size()) && FlushFileBuffers(m_copy.get())
-                && MoveFileExW(nativeOf(hidden).c_str(), nativeOf(copyPath).c_str(), MOVEFILE_WRITE_THROUGH))
-                return copyPath;
-            m_copy.reset();
-            if (!hidden.isEmpty())
-                DeleteFileW(nativeOf(hidden).c_str());
-        }
-        throw streamWriteError();
+        m_backup = KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(), m_page.finalPath);
+        return m_backup.path;
     }
 
     bool writeAt(const char *data, qint64 size, qint64 offset) override
@@ -229,23 +191,19 @@ public:
         return SetFilePointerEx(page(), end, nullptr, FILE_BEGIN) && SetEndOfFile(page()) && FlushFileBuffers(page());
     }
 
-    bool putBack(const QString &) override
+    bool putBack() override
     {
-        return copyContents(m_copy.get(), page(), m_page.size()) && finish(m_page.size());
+        return copyContents(m_backup.file.get(), page(), m_page.size()) && finish(m_page.size());
     }
 
-    QString removeCopy(const QString &copyPath) override
-    {
-        m_copy.reset();
-        return DeleteFileW(nativeOf(copyPath).c_str()) ? QString() : reasonFor(GetLastError());
-    }
+    QString removeBackup() override { return RemoveBackup(m_backup) ? QString() : reasonFor(GetLastError()); }
 
 private:
     HANDLE page() const { return m_page.handle.get(); }
 
     QString m_path;
     ExistingPage m_page;
-    UniqueHandle m_copy;
+    Backup m_backup;
 };
 
 } // namespace
@@ -258,17 +216,17 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const 
     std::optional<ExistingPage> page = openExistingPage(path);
     // A replace would leave the page's other names with the old text.
     if (!page || page->information.nNumberOfLinks == 1) {
-        QString freshPath;
+        QString filePath;
         // The new page is open to no one the earlier one is not, from its
         // first byte on.
-        UniqueHandle fresh = createHidden(folderOf(page ? page->finalPath : path), freshPath,
-                                          SecurityOf(page ? page->handle.get() : nullptr));
-        if (fresh.isValid())
-            return std::make_unique<ReplacingDestination>(path, std::move(page), std::move(fresh), freshPath);
+        UniqueHandle file = CreateNewFile(folderOf(page ? page->finalPath : path), filePath,
+                                          PageMetadata(page ? page->handle.get() : nullptr));
+        if (file.isValid())
+            return std::make_unique<NewFileDestination>(path, std::move(page), std::move(file), filePath);
         if (!page)
             refuse(path, GetLastError());
     }
-    return InPlaceDestination(std::make_unique<WindowsInPlaceFile>(path, std::move(*page)), pageSize());
+    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(*page)), pageSize());
 }
 
 } // namespace page::detail

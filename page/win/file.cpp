@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file.h"
 
-#include "pagefile_p.h"
+#include "fileio.h"
+#include "messages.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
-#include <aclapi.h>
 
 namespace page::detail {
 
@@ -26,6 +25,11 @@ QString reasonFor(DWORD error)
 void refuse(const QString &path, DWORD error)
 {
     throw cannotCreate(path, reasonFor(error));
+}
+
+QString folderOf(const QString &path)
+{
+    return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
 std::wstring nativeOf(const QString &path)
@@ -76,44 +80,6 @@ bool copyContents(HANDLE from, HANDLE to, qint64 size)
             return ReadFile(from, data, DWORD(wanted), &got, &position) ? qint64(got) : -1;
         },
         [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
-}
-
-SecurityOf::SecurityOf(HANDLE file)
-{
-    if (!file)
-        return;
-    PACL access = nullptr;
-    m_valid = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &access, nullptr,
-                              &m_descriptor)
-        == ERROR_SUCCESS;
-    // Protected: nothing the new file's folder would pass on is added.
-    if (m_valid)
-        SetSecurityDescriptorControl(m_descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
-}
-
-SecurityOf::~SecurityOf()
-{
-    LocalFree(m_descriptor);
-}
-
-UniqueHandle createHidden(const QString &folder, QString &name, const SecurityOf &security)
-{
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor(), FALSE};
-    for (;;) {
-        const QString candidate =
-            folder + u"/.htmlpage-" + QString::number(QRandomGenerator::global()->generate64(), 36);
-        // Shared for deleting: it takes its own name while still open (the
-        // copy of a page written in place), which Windows otherwise refuses.
-        UniqueHandle file(CreateFileW(nativeOf(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
-                                      security.descriptor() ? &attributes : nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.isValid()) {
-            name = candidate;
-            return file;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS)
-            return file;
-    }
 }
 
 } // namespace page::detail

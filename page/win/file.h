@@ -58,27 +58,11 @@ QString reasonFor(DWORD error);
 // Throws cannotCreate for `path` with the reason for `error`.
 [[noreturn]] void refuse(const QString &path, DWORD error);
 
+// The folder of an absolute path with forward slashes.
+QString folderOf(const QString &path);
+
 // The path as Windows takes it, past the 260-character limit too.
 std::wstring nativeOf(const QString &path);
-
-// The access list (DACL) of a file, for a new one to be made with: a copy
-// or a new file of a page is open to no one the page is not, from its first
-// byte on. Holds none where the file has none to give, or there is no file.
-class SecurityOf
-{
-public:
-    explicit SecurityOf(HANDLE file = nullptr);
-    ~SecurityOf();
-    SecurityOf(const SecurityOf &) = delete;
-    SecurityOf &operator=(const SecurityOf &) = delete;
-
-    bool isValid() const { return m_valid; }
-    PSECURITY_DESCRIPTOR descriptor() const { return m_valid ? m_descriptor : nullptr; }
-
-private:
-    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
-    bool m_valid = false;
-};
 
 // Writes all of `data` at `offset`, or where the file's pointer is when
 // `offset` is negative; false on any failure.
@@ -86,10 +70,5 @@ bool writeAll(HANDLE file, const char *data, qint64 size, qint64 offset = -1);
 
 // Copies `size` bytes of `from` from its start to the start of `to`.
 bool copyContents(HANDLE from, HANDLE to, qint64 size);
-
-// A new hidden file in `folder` with a short random name, open for reading
-// and writing, with the access list `security` holds (else the folder's);
-// an invalid handle where the folder takes none.
-UniqueHandle createHidden(const QString &folder, QString &name, const SecurityOf &security = SecurityOf());
 
 } // namespace page::detail

@@ -48,7 +48,7 @@ void TestMarkup::elementMarkup()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    QCOMPARE(ElementMarkup(kind, text), expected);
+    QCOMPARE(ElementMarkup(ElementKind(kind), text), expected); // kind: the position in the list
 }
 
 void TestMarkup::emphasizeParagraph_data()
@@ -116,7 +116,7 @@ void TestMarkup::elementAfterParagraph_startsItsOwnLine()
 {
     const QString body = ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
 
-    QCOMPARE(AddLine(body, ElementMarkup(0, u"Q"_s)),
+    QCOMPARE(AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
              u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\">x</span> </p>\r\n<blockquote>Q</blockquote>"_s);
 }
 

@@ -161,7 +161,6 @@ void TestControls::numberBox_wheel_changesNothing()
 void TestControls::kindBox_downOpensTheList_F4DoesNot()
 {
     KindBox box;
-    box.addItems({u"a"_s, u"b"_s});
     box.setCurrentIndex(-1);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -179,12 +178,11 @@ void TestControls::kindBox_downOpensTheList_F4DoesNot()
 void TestControls::kindBox_returnAddsNoEntry()
 {
     KindBox box;
-    box.addItems({u"a"_s, u"b"_s});
 
     box.setEditText(u"new"_s);
     QTest::keyClick(&box, Qt::Key_Return);
 
-    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.count(), page::ElementKindCount);
 }
 
 void TestControls::textBox_readsWhatItWasGiven_data()

@@ -14,7 +14,7 @@ namespace page::detail {
 
 // Where a page lands: the folder that holds it (open, so that what is
 // checked is what is written to), its name there, and what that name is now.
-struct PagePlace
+struct WalkedPath
 {
     UniqueFd folder;
     QByteArray folderPath; // links followed, for messages
@@ -30,7 +30,7 @@ struct PagePlace
 // is not followed, whatever the system's own setting says: another user may
 // have planted it. Throws cannotCreate with the system's reason (EACCES
 // for such a link).
-PagePlace ResolvePagePlace(const QString &path);
+WalkedPath WalkPath(const QString &path);
 
 QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name);
 

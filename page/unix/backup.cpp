@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "safekeeping.h"
+#include "backup.h"
 
-#include "fresh.h"
-#include "page.h"
-#include "pagefile_p.h"
-#include "place.h"
+#include "backupname.h"
+#include "filename.h"
+#include "messages.h"
+#include "newfile.h"
+#include "pathwalk.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,23 +24,6 @@ namespace page::detail {
 
 namespace {
 
-// The longest name most file systems take, in bytes.
-constexpr qsizetype NameMax = 255;
-
-// The copy's name: the page's, cut where it must be to leave room for the
-// time (at a character's start: the name stays UTF-8), and the time.
-QByteArray copyNameFor(const QByteArray &pageName, int attempt)
-{
-    QByteArray suffix = '.' + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s).toLatin1();
-    if (attempt > 0)
-        suffix += '-' + QByteArray::number(attempt + 1);
-    suffix += ".bak";
-    qsizetype cut = std::min(pageName.size(), NameMax - suffix.size());
-    while (cut > 0 && cut < pageName.size() && (uchar(pageName[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a character
-    return pageName.left(cut) + suffix;
-}
-
 // A folder whose files a power cut loses.
 bool keptInMemory(int folder)
 {
@@ -49,7 +32,7 @@ bool keptInMemory(int folder)
         && (fileSystem.f_type == TMPFS_MAGIC || fileSystem.f_type == RAMFS_MAGIC);
 }
 
-// A folder of the saver's own, for a copy: `name` in `parent`.
+// A folder of the saver's own, for a backup: `name` in `parent`.
 struct PrivateFolder
 {
     UniqueFd folder;
@@ -64,7 +47,7 @@ UniqueFd openFolder(int at, const QByteArray &name)
 }
 
 // Whether the folder is the saver's, closed to everyone else, and keeps a
-// copy as long as the page's own file system keeps the page.
+// backup as long as the page's own file system keeps the page.
 bool takesCopies(int folder, dev_t pageDevice)
 {
     struct stat status;
@@ -129,26 +112,26 @@ QString stateHome()
     return home.isEmpty() ? QString() : home + u"/.local/state"_s;
 }
 
-// Writes the copy into the new file, syncs it and names it.
-bool keepCopy(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
-              const QByteArray &pageName, FreshFile &fresh, PageCopy &copy)
+// Writes the backup into the new file, syncs it and names it.
+bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
+                 const QByteArray &pageName, NewFile &file, Backup &backup)
 {
-    if (!copyContents(page, fresh.fd(), status.st_size))
+    if (!copyContents(page, file.fd(), status.st_size))
         return false;
     // The page's owner may read it, not only a saver with more rights.
-    if (::fchown(fresh.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
+    if (::fchown(file.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
         return false;
-    if (::fsync(fresh.fd()) != 0)
+    if (::fsync(file.fd()) != 0)
         return false;
     for (int attempt = 0;; ++attempt) {
-        const QByteArray name = copyNameFor(pageName, attempt);
-        if (fresh.link(name)) {
-            if (!syncFolder(folder.get(), fresh.fd()))
+        const QByteArray name = FileNameBytes(BackupName(FileNameFromBytes(pageName), attempt));
+        if (file.link(name)) {
+            if (!syncFolder(folder.get(), file.fd()))
                 return false;
-            copy.file = UniqueFd(::dup(fresh.fd()));
-            copy.path = folderPath + u'/' + FileNameFromBytes(name);
-            copy.name = name;
-            copy.folder = std::move(folder);
+            backup.file = UniqueFd(::dup(file.fd()));
+            backup.path = folderPath + u'/' + FileNameFromBytes(name);
+            backup.name = name;
+            backup.folder = std::move(folder);
             return true;
         }
         if (errno != EEXIST || attempt == 99)
@@ -156,40 +139,39 @@ bool keepCopy(UniqueFd folder, const QString &folderPath, int page, const struct
     }
 }
 
-
-// How a copy into a folder went: made, not begun (the folder takes no new
-// file), or begun and failed (as a write fails: a full disk).
+// How a backup into a folder went: made, not begun (the folder takes no
+// new file), or begun and failed (as a write fails: a full disk).
 enum class Copied { Yes, NotBegun, Failed };
 
-Copied copyInto(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
-                const QByteArray &pageName, PageCopy &copy)
+Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
+                  const QByteArray &pageName, Backup &backup)
 {
-    std::optional<FreshFile> fresh = FreshFile::create(folder.get(), 0600);
-    if (!fresh)
+    std::optional<NewFile> file = NewFile::create(folder.get(), 0600);
+    if (!file)
         return Copied::NotBegun;
-    return keepCopy(std::move(folder), folderPath, page, status, pageName, *fresh, copy) ? Copied::Yes
-                                                                                        : Copied::Failed;
+    return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup) ? Copied::Yes
+                                                                                           : Copied::Failed;
 }
 
 } // namespace
 
-PageCopy KeepPageCopy(const QString &path, int page, const struct stat &status, const PagePlace &place,
-                      bool besidePage)
+Backup KeepBackup(const QString &path, int page, const struct stat &status, const WalkedPath &walked,
+                  bool besidePage)
 {
-    PageCopy copy;
-    // Whether any folder that would keep the copy safe was tried: where one
-    // was, the copy failed as a write fails (a full disk).
+    Backup backup;
+    // Whether any folder that would keep the backup safe was tried: where
+    // one was, the backup failed as a write fails (a full disk).
     bool tried = false;
     if (besidePage) {
-        UniqueFd beside(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
-        const Copied copied = copyInto(std::move(beside), FileNameFromBytes(place.folderPath), page, status,
-                                       place.name, copy);
+        UniqueFd beside(::fcntl(walked.folder.get(), F_DUPFD_CLOEXEC, 0));
+        const Copied copied = backUpInto(std::move(beside), FileNameFromBytes(walked.folderPath), page, status,
+                                         walked.name, backup);
         if (copied == Copied::Yes)
-            return copy;
+            return backup;
         tried = copied == Copied::Failed;
     }
     // Each folder is made only when the one before it did not take the
-    // copy, and goes again at once if it was made for nothing.
+    // backup, and goes again at once if it was made for nothing.
     const std::function<std::optional<PrivateFolder>()> folders[] = {
         [&] { return namedFolder(stateHome(), status.st_dev); },
         [&] { return namedFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), status.st_dev); },
@@ -199,27 +181,27 @@ PageCopy KeepPageCopy(const QString &path, int page, const struct stat &status, 
         const std::optional<PrivateFolder> folder = makeFolder();
         if (!folder)
             continue;
-        UniqueFd copyFolder(::fcntl(folder->folder.get(), F_DUPFD_CLOEXEC, 0));
-        const Copied copied = copyInto(std::move(copyFolder), folder->path, page, status, place.name, copy);
+        UniqueFd backupFolder(::fcntl(folder->folder.get(), F_DUPFD_CLOEXEC, 0));
+        const Copied copied = backUpInto(std::move(backupFolder), folder->path, page, status, walked.name, backup);
         if (copied == Copied::Yes) {
-            copy.parent = UniqueFd(::fcntl(folder->parent.get(), F_DUPFD_CLOEXEC, 0));
-            copy.folderName = folder->name;
+            backup.parent = UniqueFd(::fcntl(folder->parent.get(), F_DUPFD_CLOEXEC, 0));
+            backup.folderName = folder->name;
             break;
         }
         ::unlinkat(folder->parent.get(), folder->name.constData(), AT_REMOVEDIR); // where empty
         tried = tried || copied == Copied::Failed;
     }
-    if (!copy.file.isValid())
+    if (!backup.file.isValid())
         throw tried ? streamWriteError() : earlierPageNotSafe(path);
-    return copy;
+    return backup;
 }
 
-bool RemovePageCopy(const PageCopy &copy)
+bool RemoveBackup(const Backup &backup)
 {
-    if (::unlinkat(copy.folder.get(), copy.name.constData(), 0) != 0)
+    if (::unlinkat(backup.folder.get(), backup.name.constData(), 0) != 0)
         return false;
-    if (copy.parent.isValid())
-        ::unlinkat(copy.parent.get(), copy.folderName.constData(), AT_REMOVEDIR); // where empty
+    if (backup.parent.isValid())
+        ::unlinkat(backup.parent.get(), backup.folderName.constData(), AT_REMOVEDIR); // where empty
     return true;
 }
 

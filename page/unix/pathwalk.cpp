@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "page.h"
-#include "place.h"
+#include "pathwalk.h"
 
-#include "pagefile_p.h"
+#include "filename.h"
+#include "messages.h"
 
 #include <QFile>
 
@@ -68,49 +68,49 @@ bool PlantedByStranger(const struct stat &folder, const struct stat &entry)
     return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
 }
 
-PagePlace ResolvePagePlace(const QString &path)
+WalkedPath WalkPath(const QString &path)
 {
     QByteArrayList pending = namesOf(FileNameBytes(path));
-    PagePlace place;
-    place.folder = openFolder(path, AT_FDCWD, "/");
-    place.folderPath = "/";
+    WalkedPath walked;
+    walked.folder = openFolder(path, AT_FDCWD, "/");
+    walked.folderPath = "/";
     int hops = 0;
     while (!pending.isEmpty()) {
         const QByteArray name = pending.takeFirst();
-        if (::fstat(place.folder.get(), &place.folderStatus) != 0)
+        if (::fstat(walked.folder.get(), &walked.folderStatus) != 0)
             refuse(path, errno);
         if (name == "..") {
-            place.folder = openFolder(path, place.folder.get(), "..");
-            place.folderPath = parentOf(place.folderPath);
+            walked.folder = openFolder(path, walked.folder.get(), "..");
+            walked.folderPath = parentOf(walked.folderPath);
             continue;
         }
         struct stat status;
-        if (::fstatat(place.folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(walked.folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !pending.isEmpty())
                 refuse(path, errno);
-            place.name = name;
-            return place; // a new file
+            walked.name = name;
+            return walked; // a new file
         }
         if (S_ISLNK(status.st_mode)) {
             if (++hops > MaxLinkHops)
                 refuse(path, ELOOP);
-            if (PlantedByStranger(place.folderStatus, status))
+            if (PlantedByStranger(walked.folderStatus, status))
                 throw strangersLink(path);
-            const QByteArray target = linkTarget(path, place.folder.get(), name);
+            const QByteArray target = linkTarget(path, walked.folder.get(), name);
             if (target.startsWith('/')) {
-                place.folder = openFolder(path, AT_FDCWD, "/");
-                place.folderPath = "/";
+                walked.folder = openFolder(path, AT_FDCWD, "/");
+                walked.folderPath = "/";
             }
             pending = namesOf(target) + pending;
             continue;
         }
         if (pending.isEmpty()) {
-            place.name = name;
-            place.existing = status;
-            return place;
+            walked.name = name;
+            walked.existing = status;
+            return walked;
         }
-        place.folder = openFolder(path, place.folder.get(), name.constData());
-        place.folderPath = PathInFolder(place.folderPath, name);
+        walked.folder = openFolder(path, walked.folder.get(), name.constData());
+        walked.folderPath = PathInFolder(walked.folderPath, name);
     }
     // The path, links followed, ends at a folder ("/", or a link to "..").
     refuse(path, EISDIR);

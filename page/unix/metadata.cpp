@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "identity.h"
+#include "metadata.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,8 +24,6 @@ constexpr char AclAttribute[] = "system.posix_acl_access";
 // a page that is being written (immutable, append only).
 constexpr int CarriedFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOW_FL
     | FS_NOCOMP_FL | FS_NOTAIL_FL | FS_JOURNAL_DATA_FL;
-
-using namespace Qt::Literals::StringLiterals;
 
 bool hasCapability(int capability)
 {
@@ -86,7 +84,7 @@ bool giveFlags(int file, int wanted)
 
 } // namespace
 
-PageIdentity::PageIdentity(int page, const struct stat &status)
+PageMetadata::PageMetadata(int page, const struct stat &status)
     : m_status(status)
     , m_flags(flagsOf(page) & CarriedFlags)
 {
@@ -102,35 +100,35 @@ PageIdentity::PageIdentity(int page, const struct stat &status)
     }
 }
 
-bool PageIdentity::hasAttribute(const QByteArray &name) const
+bool PageMetadata::hasAttribute(const QByteArray &name) const
 {
     return std::any_of(m_attributes.cbegin(), m_attributes.cend(),
                        [&](const auto &attribute) { return attribute.first == name; });
 }
 
-bool PageIdentity::giveBeforeWriting(int fresh) const
+bool PageMetadata::giveBeforeWriting(int file) const
 {
     if (!m_complete)
         return false;
-    struct stat freshStatus;
-    if (::fstat(fresh, &freshStatus) != 0)
+    struct stat newStatus;
+    if (::fstat(file, &newStatus) != 0)
         return false;
-    if ((freshStatus.st_uid != m_status.st_uid || freshStatus.st_gid != m_status.st_gid)
-        && ::fchown(fresh, m_status.st_uid, m_status.st_gid) != 0)
+    if ((newStatus.st_uid != m_status.st_uid || newStatus.st_gid != m_status.st_gid)
+        && ::fchown(file, m_status.st_uid, m_status.st_gid) != 0)
         return false;
     for (const auto &[name, value] : m_attributes) {
-        if (::fsetxattr(fresh, name.constData(), value.constData(), value.size(), 0) != 0)
+        if (::fsetxattr(file, name.constData(), value.constData(), value.size(), 0) != 0)
             return false;
     }
     // A folder's default ACL gives every new file an ACL of its own: the
     // page keeps the access it had, no more.
-    if (!hasAttribute(AclAttribute) && ::fremovexattr(fresh, AclAttribute) != 0 && errno != ENODATA
+    if (!hasAttribute(AclAttribute) && ::fremovexattr(file, AclAttribute) != 0 && errno != ENODATA
         && errno != ENOTSUP)
         return false;
-    return giveFlags(fresh, m_flags);
+    return giveFlags(file, m_flags);
 }
 
-bool PageIdentity::giveAfterWriting(int file) const
+bool PageMetadata::giveAfterWriting(int file) const
 {
     struct stat status;
     if (::fstat(file, &status) != 0)
@@ -145,7 +143,7 @@ bool PageIdentity::giveAfterWriting(int file) const
         || ::fsetxattr(file, CapabilitiesAttribute, m_capabilities->constData(), m_capabilities->size(), 0) == 0;
 }
 
-QString PageIdentity::lostBySaver() const
+LostOnSave PageMetadata::lostBySaver() const
 {
     // A write takes set-id bits away unless the writer may keep them; only
     // the owner (or a privilege) gives them back, and a set-group-ID bit
@@ -154,12 +152,12 @@ QString PageIdentity::lostBySaver() const
     const bool keptOnWrite = hasCapability(CAP_FSETID);
     const bool mayChangeMode = ::geteuid() == m_status.st_uid || hasCapability(CAP_FOWNER);
     if ((mode & S_ISUID) && !keptOnWrite && !mayChangeMode)
-        return u"its set-user-ID bit, which only its owner can give back"_s;
+        return LostOnSave::SetUserIdBit;
     if ((mode & S_ISGID) && !keptOnWrite && !(mayChangeMode && inGroup(m_status.st_gid)))
-        return u"its set-group-ID bit, which only its owner, in its group, can give back"_s;
+        return LostOnSave::SetGroupIdBit;
     if (m_capabilities && !hasCapability(CAP_SETFCAP))
-        return u"its file capabilities, which only a user allowed to set them can give back"_s;
-    return {};
+        return LostOnSave::Capabilities;
+    return LostOnSave::Nothing;
 }
 
 } // namespace page::detail

@@ -15,16 +15,16 @@ namespace page::detail {
 // it is written leaves nothing behind. Made with O_TMPFILE; where the file
 // system cannot, a hidden file with a random name stands in, removed when
 // the file never takes its own.
-class FreshFile
+class NewFile
 {
 public:
     // Makes one in `folder` (which must outlive it); nullopt where the
     // folder takes no new file, errno telling why.
-    static std::optional<FreshFile> create(int folder, mode_t mode);
+    static std::optional<NewFile> create(int folder, mode_t mode);
 
-    FreshFile(FreshFile &&other) noexcept;
-    FreshFile &operator=(FreshFile &&) = delete;
-    ~FreshFile();
+    NewFile(NewFile &&other) noexcept;
+    NewFile &operator=(NewFile &&) = delete;
+    ~NewFile();
 
     int fd() const { return m_file.get(); }
     // Gives the file `name` where nothing has it; false, errno telling why
@@ -35,7 +35,7 @@ public:
     bool replace(const QByteArray &name);
 
 private:
-    FreshFile(int folder, UniqueFd file, QByteArray hiddenName);
+    NewFile(int folder, UniqueFd file, QByteArray hiddenName);
     // Links the anonymous file under a new hidden name.
     bool linkHidden();
 

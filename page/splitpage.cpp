@@ -1,52 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "page.h"
-#include "pagefile_p.h"
+#include "readpage.h"
 
-#include <QStringDecoder>
-
-using namespace Qt::Literals::StringLiterals;
+#include <QStringBuilder>
 
 namespace page {
 
-namespace detail {
-
-Error notARegularFile(const QString &absolutePath)
-{
-    return cannotOpen(absolutePath, u"Only a regular file can be opened as a page"_s);
-}
-
-Error tooLargeToOpen(const QString &absolutePath)
-{
-    return cannotOpen(absolutePath, u"The page is larger than %1 MB, the most this program opens"_s
-                                        .arg(MaxPageBytes >> 20));
-}
-
-QByteArray ReadToEnd(const QString &absolutePath, qint64 expected, qint64 limit,
-                     const std::function<qint64(char *data, qint64 size)> &read)
-{
-    if (expected > limit)
-        throw tooLargeToOpen(absolutePath);
-    QByteArray bytes(expected, Qt::Uninitialized);
-    qint64 got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(std::min(limit + 1, std::max<qint64>(bytes.size() * 2, 4096)));
-        const qint64 done = read(bytes.data() + got, bytes.size() - got);
-        if (done == 0)
-            break;
-        got += done;
-        if (got > limit)
-            throw tooLargeToOpen(absolutePath);
-    }
-    bytes.truncate(got);
-    return bytes;
-}
-
-} // namespace detail
-
 namespace {
-
-constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool isLineBreak(QChar c)
 {
@@ -195,28 +154,6 @@ PageTexts SplitPage(const QString &page)
     if (const qsizetype end = tags.close; end >= 0)
         tailStart = std::max(lineStart(text, end), headEnd);
     return {page.left(headEnd), page.mid(headEnd, tailStart - headEnd), page.mid(tailStart)};
-}
-
-QString ReadPage(const QString &fileName)
-{
-    QString reason;
-    const QString path = AbsolutePageName(fileName, &reason);
-    if (path.isEmpty())
-        throw detail::cannotOpen(fileName, reason);
-    // The program writes a byte order mark before a page of up to
-    // MaxPageBytes: the mark is not counted.
-    const qsizetype markSize = sizeof ByteOrderMark - 1;
-    QByteArray bytes = detail::ReadPageFile(path, MaxPageBytes + markSize);
-    const qsizetype start = bytes.startsWith(ByteOrderMark) ? markSize : 0;
-    if (bytes.size() - start > MaxPageBytes)
-        throw detail::tooLargeToOpen(path);
-    // Any further byte order mark is a character of the page.
-    QStringDecoder fromUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless
-                                                        | QStringConverter::Flag::ConvertInitialBom);
-    QString text = fromUtf8(QByteArrayView(bytes).sliced(start));
-    if (fromUtf8.hasError())
-        throw detail::cannotOpen(path, u"Only UTF-8 pages, with or without a byte order mark, are opened"_s);
-    return text;
 }
 
 } // namespace page

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "page.h"
-#include "pagefile_p.h"
+#include "readfile.h"
 
 #include "file.h"
+#include "filename.h"
+#include "fileio.h"
+#include "messages.h"
 
 #include <QFile>
 

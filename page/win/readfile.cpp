@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pagefile_p.h"
+#include "readfile.h"
 
 #include "file.h"
+#include "fileio.h"
+#include "messages.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fresh.h"
+#include "newfile.h"
 
 #include <QRandomGenerator>
 
@@ -73,27 +73,27 @@ bool fileSystemLacksAnonymousFiles(int error)
 
 } // namespace
 
-FreshFile::FreshFile(int folder, UniqueFd file, QByteArray hiddenName)
+NewFile::NewFile(int folder, UniqueFd file, QByteArray hiddenName)
     : m_folder(folder)
     , m_file(std::move(file))
     , m_hiddenName(std::move(hiddenName))
 {
 }
 
-FreshFile::FreshFile(FreshFile &&other) noexcept
+NewFile::NewFile(NewFile &&other) noexcept
     : m_folder(other.m_folder)
     , m_file(std::move(other.m_file))
     , m_hiddenName(std::exchange(other.m_hiddenName, QByteArray()))
 {
 }
 
-FreshFile::~FreshFile()
+NewFile::~NewFile()
 {
     if (!m_hiddenName.isEmpty())
         ::unlinkat(m_folder, m_hiddenName.constData(), 0);
 }
 
-std::optional<FreshFile> FreshFile::create(int folder, mode_t mode)
+std::optional<NewFile> NewFile::create(int folder, mode_t mode)
 {
     static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
     removeStaleHiddenFiles(folder);
@@ -102,7 +102,7 @@ std::optional<FreshFile> FreshFile::create(int folder, mode_t mode)
             [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
         if (fd >= 0) {
             ::flock(fd, LOCK_EX | LOCK_NB); // held if it ever takes a hidden name
-            return FreshFile(folder, UniqueFd(fd), QByteArray());
+            return NewFile(folder, UniqueFd(fd), QByteArray());
         }
         if (!fileSystemLacksAnonymousFiles(errno))
             return std::nullopt;
@@ -114,14 +114,14 @@ std::optional<FreshFile> FreshFile::create(int folder, mode_t mode)
         });
         if (fd >= 0) {
             ::flock(fd, LOCK_EX | LOCK_NB);
-            return FreshFile(folder, UniqueFd(fd), name);
+            return NewFile(folder, UniqueFd(fd), name);
         }
         if (errno != EEXIST)
             return std::nullopt;
     }
 }
 
-bool FreshFile::linkHidden()
+bool NewFile::linkHidden()
 {
     for (;;) {
         const QByteArray name = hiddenName();
@@ -134,7 +134,7 @@ bool FreshFile::linkHidden()
     }
 }
 
-bool FreshFile::link(const QByteArray &name)
+bool NewFile::link(const QByteArray &name)
 {
     if (m_hiddenName.isEmpty())
         return ::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
@@ -168,7 +168,7 @@ bool FreshFile::link(const QByteArray &name)
     return true;
 }
 
-bool FreshFile::replace(const QByteArray &name)
+bool NewFile::replace(const QByteArray &name)
 {
     if (m_hiddenName.isEmpty() && !linkHidden())
         return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "messages.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,24 +19,23 @@ namespace page::detail {
 // the like) and its file capabilities. Writing a file takes some of it away
 // (the kernel clears set-id bits and capabilities on a write, and on a
 // change of owner), so it is given in two steps.
-class PageIdentity
+class PageMetadata
 {
 public:
     // What the page open as `page`, with this status, is.
-    PageIdentity(int page, const struct stat &status);
+    PageMetadata(int page, const struct stat &status);
 
     // Gives a new file, before any byte is written to it, the owner, group,
     // extended attributes and flags, and takes away an ACL it inherited from
     // its folder. False where the system does not allow all of it.
-    bool giveBeforeWriting(int fresh) const;
+    bool giveBeforeWriting(int file) const;
     // After the last byte: the mode (set-id bits included) and the
     // capabilities. False where the system does not allow it.
     bool giveAfterWriting(int file) const;
 
     // What writing the page would take from it that this saver cannot give
-    // back (a set-id bit, file capabilities), in words for a message; empty
-    // where nothing.
-    QString lostBySaver() const;
+    // back: a set-id bit, file capabilities.
+    LostOnSave lostBySaver() const;
 
 private:
     bool hasAttribute(const QByteArray &name) const;

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The text model every multi-line box follows: UTF-16 whose line break is
+// CR LF, the program's own, though a box that holds a page with breaks of
+// another form keeps them. Pure functions on QString.
+
+#include <QString>
+#include <QStringList>
+
+namespace page {
+
+inline constexpr QStringView LineBreak = u"\r\n";
+
+// The initial lines of the head and of the tail.
+extern const QStringList HeadTemplate;
+extern const QStringList TailTemplate;
+
+// True when a line appended to `text` starts right at its end: the text is
+// empty or ends with a line break. A lone CR or a lone LF at the end counts as
+// a line break too: a box shows either one as a break (and reads it back as
+// CR LF), so appending agrees with what the user sees.
+bool AtLineStart(QStringView text);
+
+// The characters AddLine appends to a text, given whether that text is
+// AtLineStart. Lets a box append without reading its whole text. A box that
+// holds a page with breaks of another form appends with that form.
+QString LineAddition(bool atLineStart, const QString &line, QStringView lineBreak = LineBreak);
+
+// The form most of the text's line breaks have: CR LF, LF or CR. CR LF, the
+// program's own, where the text has none or as many of another form.
+QStringView PrevailingLineBreak(QStringView text);
+
+// `line` appended to `text` as its new last line, the way a text box appends
+// to its line list: after a line break it is followed by CR LF; otherwise it
+// is preceded by CR LF and followed by nothing (an empty line gets one more
+// CR LF). Nothing already in `text` changes, and `line` goes in untouched.
+QString AddLine(const QString &text, const QString &line);
+
+// A text filled from a list of lines through AddLine, starting empty.
+QString TextFromLines(const QStringList &lines);
+
+// head, body and tail joined, nothing inserted or removed.
+QString AssemblePage(const QString &head, const QString &body, const QString &tail);
+
+} // namespace page

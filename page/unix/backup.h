@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "file.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+namespace page::detail {
+
+struct WalkedPath;
+
+// A backup copy of a page that is being written in place.
+struct Backup
+{
+    UniqueFd folder;
+    QByteArray name;
+    UniqueFd file;
+    QString path;
+    // The folder the program made for the backup, to go once empty: its
+    // parent and its name there; no parent for a backup beside the page.
+    UniqueFd parent;
+    QByteArray folderName;
+};
+
+// Copies `page` (whose status is `status`) to a file named after the page and the time (BackupName), synced and named
+// only once whole, owned by the page's owner, in the first folder that
+// takes it:
+// - beside the page, where `besidePage`;
+// - the saver's own state folder, $XDG_STATE_HOME/htmlpage (by default
+//   ~/.local/state/htmlpage), never made in a home of someone else's;
+// - a folder of the saver's in $XDG_RUNTIME_DIR, or a new one in the
+//   system's temporary folder.
+// A folder of the saver's is used only if it is closed to everyone else,
+// and one that a power cut empties (tmpfs) only for a page that lies on
+// such a file system itself. Throws streamWriteError where the backup
+// cannot be written, earlierPageNotSafe where no such folder is there at
+// all.
+Backup KeepBackup(const QString &path, int page, const struct stat &status, const WalkedPath &walked,
+                  bool besidePage);
+
+// Removes the backup, and a folder made for it once empty; false where the
+// backup could not be removed, errno telling why.
+bool RemoveBackup(const Backup &backup);
+
+} // namespace page::detail

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Writing a page file. A save runs through these files, in this order
+// (<os> is unix/ or win/, each system's half):
+//
+// 1. writepage.cpp         WritePage: the name made absolute (<os>/
+//                          absolutename.cpp), then the byte order mark and
+//                          the text as UTF-8, slice by slice, into the
+//                          page's destination.
+// 2. <os>/destination.cpp  OpenPageDestination decides how the page is
+//                          written, from what its name is now (on Linux,
+//                          found by walking the path by hand, links and
+//                          all: unix/pathwalk.cpp):
+//                          - a new page, or an existing one replaced whole:
+//                            a new file with no name until every byte is
+//                            on disk (<os>/newfile.cpp), given what the
+//                            earlier page is besides its bytes: owner,
+//                            mode, ACL, attributes (<os>/metadata.cpp);
+//                          - a page written over in place (it has other
+//                            names, or its folder takes no new file):
+//                            inplace.cpp keeps the order, room first, then
+//                            a backup copy of the earlier page, the bytes,
+//                            and the finish; the backup is <os>/backup.cpp,
+//                            named by backupname.cpp.
+// 3. messages.cpp          every message a failed save (or open) shows.
+
+#include "error.h"
+
+#include <QString>
+
+namespace page {
+
+// Writes EF BB BF and the page text as UTF-8, exactly as held, replacing any
+// existing file. The file is replaced only once every byte is on disk, so a
+// failed save leaves the earlier file as it was and no temporary file behind.
+// Throws Error: "Cannot create file \"<absolute path>\". <system's reason>"
+// when the file cannot be created, "Stream write error" when writing fails.
+void WritePage(const QString &fileName, const QString &pageText);
+
+// "Cannot create file \"<absolute path>\". <reason>", as WritePage words it.
+Error CannotCreateFile(const QString &absolutePath, const QString &reason);
+
+} // namespace page
