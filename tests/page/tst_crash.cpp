@@ -56,7 +56,7 @@ Outcome saveKilledAt(const QString &path, const Calls &calls, int crashAt, bool 
     const pid_t child = ::fork();
     if (child == 0) {
         std::optional<AsUnprivilegedUser> nobody;
-        if (asNobody && !nobody.emplace().permissionsBind())
+        if (asNobody && !nobody.emplace().permissionsApply())
             ::_exit(3);
         int seen = 0;
         const syscalls::HookGuard hook([&](const syscalls::Event &event) {

@@ -88,13 +88,13 @@ bool setImmutable(const QString &path, bool on)
 
 // Owner, group, mode, number of names, file flags and every extended
 // attribute.
-QStringList identityOf(const QString &path)
+QStringList metadataOf(const QString &path)
 {
     const QByteArray name = nameOf(path);
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
         return {u"missing"_s};
-    QStringList identity{u"owner %1 group %2 mode %3 names %4 flags %5"_s.arg(status.st_uid).arg(status.st_gid)
+    QStringList metadata{u"owner %1 group %2 mode %3 names %4 flags %5"_s.arg(status.st_uid).arg(status.st_gid)
                              .arg(status.st_mode, 0, 8).arg(status.st_nlink).arg(flagsOf(path), 0, 16)};
     QByteArray names(4096, '\0');
     const ssize_t size = ::listxattr(name.constData(), names.data(), names.size());
@@ -104,9 +104,9 @@ QStringList identityOf(const QString &path)
         const ssize_t length = attribute.isEmpty() ? -1 : ::getxattr(name.constData(), attribute.constData(),
                                                                      value.data(), value.size());
         if (length >= 0)
-            identity << QString::fromLatin1(attribute + '=' + value.left(length).toHex());
+            metadata << QString::fromLatin1(attribute + '=' + value.left(length).toHex());
     }
-    return identity;
+    return metadata;
 }
 
 // An access control list in the kernel's own form: the owner, `user`, the
@@ -288,19 +288,19 @@ void TestReplace::replace_keepsWhatThePageIs()
     QVERIFY(writeBytes(path, QByteArray(5000, 'e')));
     QVERIFY(page(nameOf(path).constData()));
     QVERIFY(folder(nameOf(dir.path()).constData()));
-    const QStringList identity = identityOf(path);
+    const QStringList metadata = metadataOf(path);
     const QStringList entries = entriesOf(dir.path());
 
     {
         std::optional<AsUnprivilegedUser> nobody;
         if (asNobody)
-            QVERIFY(nobody.emplace().permissionsBind());
+            QVERIFY(nobody.emplace().permissionsApply());
         WritePage(path, newPageText());
     }
     QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) & ~FS_APPEND_FL));
 
     QCOMPARE(readBytes(path), NewPageBytes);
-    QCOMPARE(identityOf(path), identity);
+    QCOMPARE(metadataOf(path), metadata);
     QCOMPARE(entriesOf(dir.path()), entries);
     if (!otherName.isEmpty())
         QCOMPARE(readBytes(dir.filePath(otherName)), NewPageBytes);
@@ -395,7 +395,7 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
     if (fault == DiskFault::ImmutablePage || fault == DiskFault::RenameRefused)
         QVERIFY(setImmutable(path, false));
 
-    QCOMPARE(failure, error ? u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(error)) : u"Stream write error"_s);
+    QCOMPARE(failure, error ? message::cannotCreate(path, error) : message::StreamWriteError);
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(folder), entries);
     // No room kept past its end for a page that never came.
@@ -438,14 +438,16 @@ void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere()
 
     const QString failure = failureOf(path, QString(newLength, u'x'));
 
-    if (failure == u"Stream write error"_s) {
+    if (failure == message::StreamWriteError) {
         QCOMPARE(readBytes(path), earlier);
         QCOMPARE(entriesOf(mount.path()), entries);
         return;
     }
     // Not put back: the message names the copy, and the copy is whole.
     const QRegularExpressionMatch copy =
-        QRegularExpression(u"^Stream write error. The earlier page is kept whole in \"(.+)\"$"_s).match(failure);
+        QRegularExpression(u"^%1$"_s.arg(QRegularExpression::escape(message::streamWriteErrorKeptBackup(u"PATH"_s)))
+                               .replace(u"PATH"_s, u"(.+)"_s))
+            .match(failure);
     QVERIFY2(copy.hasMatch(), qPrintable(failure));
     QCOMPARE(readBytes(copy.captured(1)), earlier);
     // Beside the page it stays where the failure left the file system
@@ -504,11 +506,11 @@ void TestReplace::inPlace_pageTheSaverMayNotRead_refused()
     QString failure;
     {
         AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsBind());
+        QVERIFY(nobody.permissionsApply());
         failure = failureOf(path, newPageText());
     }
 
-    QCOMPARE(failure, u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(EACCES)));
+    QCOMPARE(failure, message::cannotCreate(path, EACCES));
     QCOMPARE(readBytes(path), QByteArray("earlier"));
     QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
 }
@@ -612,18 +614,18 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
     QCOMPARE(::chown(nameOf(path).constData(), owner, group), 0);
     QCOMPARE(::chmod(nameOf(path).constData(), mode_t(mode)), 0);
     QVERIFY(!capabilities || setAttribute(nameOf(path).constData(), "security.capability", netRawCapability()));
-    const QStringList identity = identityOf(path);
+    const QStringList metadata = metadataOf(path);
 
     QString failure;
     {
         AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsBind());
+        QVERIFY(nobody.permissionsApply());
         failure = failureOf(path, newPageText());
     }
 
     QCOMPARE(failure, message::cannotCreate(path, reason));
     QCOMPARE(readBytes(path), QByteArray("earlier"));
-    QCOMPARE(identityOf(path), identity);
+    QCOMPARE(metadataOf(path), metadata);
     QCOMPARE(entriesOf(dir.path()), QStringList{u"index.html"_s});
 }
 

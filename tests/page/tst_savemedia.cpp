@@ -172,7 +172,7 @@ void TestSaveMedia::folderNotReadable_syncedThroughItsFileSystem()
                 steps << u"file system synced"_s;
         });
         AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsBind());
+        QVERIFY(nobody.permissionsApply());
         failure = failureOf(path, NewText);
     }
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);

@@ -59,10 +59,24 @@ bool fileAs(const QString &path, uid_t owner, mode_t mode)
 }
 
 const QByteArray Secret = "secret";
+const QString Page = QStringLiteral("shared/page.html");
+const QString PrivateFile = QStringLiteral("home/private.html");
+
+// A scene in the shared folder: what is planted there, the name saved to,
+// by whom, and what must follow.
+struct Planted
+{
+    Setup setup;
+    QString saveAs = Page; // relative to the scene's base
+    bool byRoot = false; // else saved by the user nobody
+    QString refusal = {}; // the reason; none where the page is saved
+    QString landsIn = {}; // where the page lands, when saved
+    bool swapBeforeOpening = false; // the page swapped for a stranger's link or file after the walk
+};
 
 } // namespace
 
-Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Planted)
 
 class TestSharedFolder : public QObject
 {
@@ -75,12 +89,7 @@ private Q_SLOTS:
 
 void TestSharedFolder::plantedLinksAndFiles_data()
 {
-    QTest::addColumn<bool>("asNobody");
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("saveAs");  // relative to the scene's base
-    QTest::addColumn<QString>("refusal"); // the reason; none where the page is saved
-    QTest::addColumn<QString>("landsIn"); // where the page lands, when saved
-    QTest::addColumn<bool>("swapBeforeOpening"); // the page swapped for a stranger's link after the walk
+    QTest::addColumn<Planted>("planted");
 
     const auto strangersLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), Stranger); };
     const auto saversLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), s.saver); };
@@ -108,46 +117,40 @@ void TestSharedFolder::plantedLinksAndFiles_data()
         return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644)
             && ::link(QFile::encodeName(s.privateFile()).constData(), QFile::encodeName(s.at(u"home/other.html"_s)).constData()) == 0;
     };
-    const QString page = u"shared/page.html"_s;
-    const QString privateFile = u"home/private.html"_s;
-
+    using namespace message::reason;
     QTest::newRow("stranger's link to the saver's file, saved by a user")
-        << true << Setup(strangersLink) << page << message::reason::StrangersLink << QString() << false;
+        << Planted{.setup = strangersLink, .refusal = StrangersLink};
     QTest::newRow("stranger's link to root's file, saved by root")
-        << false << Setup(strangersLink) << page << message::reason::StrangersLink << QString() << false;
+        << Planted{.setup = strangersLink, .byRoot = true, .refusal = StrangersLink};
     QTest::newRow("stranger's link reached through the saver's own")
-        << true << Setup(throughOwnLink) << u"home/go.html"_s << message::reason::StrangersLink << QString() << false;
+        << Planted{.setup = throughOwnLink, .saveAs = u"home/go.html"_s, .refusal = StrangersLink};
     QTest::newRow("stranger's link as a folder on the way")
-        << true << Setup(strangersFolderLink) << u"shared/dir/private.html"_s << message::reason::StrangersLink << QString()
-        << false;
+        << Planted{.setup = strangersFolderLink, .saveAs = u"shared/dir/private.html"_s, .refusal = StrangersLink};
     QTest::newRow("stranger's file under the page's name, saved by a user")
-        << true << Setup(strangersFile) << page << message::reason::StrangersFile << QString() << false;
+        << Planted{.setup = strangersFile, .refusal = StrangersFile};
     QTest::newRow("stranger's file under the page's name, saved by root")
-        << false << Setup(strangersFile) << page << message::reason::StrangersFile << QString() << false;
+        << Planted{.setup = strangersFile, .byRoot = true, .refusal = StrangersFile};
     QTest::newRow("page swapped for a stranger's link before it is opened")
-        << true << Setup(pageWithSecondName) << page << message::reason::StrangersLink << QString() << true;
+        << Planted{.setup = pageWithSecondName, .refusal = StrangersLink, .swapBeforeOpening = true};
     QTest::newRow("page swapped for a stranger's file before it is opened")
-        << true << Setup(pageWithSecondName) << page << message::reason::StrangersFile << QString() << true;
+        << Planted{.setup = pageWithSecondName, .refusal = StrangersFile, .swapBeforeOpening = true};
     QTest::newRow("stranger's file in a folder shared with a group, saved by a member")
-        << true << Setup(strangersFileInGroupsFolder) << page << message::reason::StrangersFile << QString() << false;
+        << Planted{.setup = strangersFileInGroupsFolder, .refusal = StrangersFile};
     QTest::newRow("stranger's link in a folder shared with a group is followed")
-        << true << Setup(strangersLinkInGroupsFolder) << page << QString() << privateFile << false;
-    QTest::newRow("saver's own link is followed") << true << Setup(saversLink) << page << QString() << privateFile << false;
-    QTest::newRow("folder owner's link is followed") << true << Setup(ownersLink) << page << QString() << privateFile << false;
+        << Planted{.setup = strangersLinkInGroupsFolder, .landsIn = PrivateFile};
+    QTest::newRow("saver's own link is followed") << Planted{.setup = saversLink, .landsIn = PrivateFile};
+    QTest::newRow("folder owner's link is followed") << Planted{.setup = ownersLink, .landsIn = PrivateFile};
     QTest::newRow("stranger's link in a folder others may not write to is followed")
-        << true << Setup(notWorldWritable) << page << QString() << privateFile << false;
-    QTest::newRow("folder owner's file is saved") << true << Setup(ownersFile) << page << QString() << page << false;
-    QTest::newRow("saver's own page is saved") << true << Setup(saversFile) << page << QString() << page << false;
+        << Planted{.setup = notWorldWritable, .landsIn = PrivateFile};
+    QTest::newRow("folder owner's file is saved") << Planted{.setup = ownersFile, .landsIn = Page};
+    QTest::newRow("saver's own page is saved") << Planted{.setup = saversFile, .landsIn = Page};
 }
 
 void TestSharedFolder::plantedLinksAndFiles()
 {
-    QFETCH(bool, asNobody);
-    QFETCH(Setup, setup);
-    QFETCH(QString, saveAs);
-    QFETCH(QString, refusal);
-    QFETCH(QString, landsIn);
-    QFETCH(bool, swapBeforeOpening);
+    QFETCH(Planted, planted);
+    const auto &[setup, saveAs, byRoot, refusal, landsIn, swapBeforeOpening] = planted;
+    const bool asNobody = !byRoot;
     if (geteuid() != 0)
         QSKIP("Planting another user's files, and saving as another user, need root");
     QTemporaryDir dir;
@@ -187,7 +190,7 @@ void TestSharedFolder::plantedLinksAndFiles()
     {
         std::optional<AsUnprivilegedUser> nobody;
         if (asNobody)
-            QVERIFY(nobody.emplace().permissionsBind());
+            QVERIFY(nobody.emplace().permissionsApply());
         failure = failureOf(pagePath, u"page"_s);
     }
     hook.reset();

@@ -34,6 +34,24 @@ inline QString cannotOpen(const QString &path, int systemError)
 
 inline const QString StreamWriteError = QStringLiteral("Stream write error");
 
+inline QString streamWriteErrorKeptBackup(const QString &backupPath)
+{
+    return QStringLiteral("Stream write error. The earlier page is kept whole in \"%1\"")
+        .arg(QDir::toNativeSeparators(backupPath));
+}
+
+inline QString backupLeft(const QString &backupPath, const QString &reason)
+{
+    return QStringLiteral("The page is saved, but the copy of the earlier page could not be removed: \"%1\". %2")
+        .arg(QDir::toNativeSeparators(backupPath), reason);
+}
+
+// A message as the error box shows it: ending with a full stop.
+inline QString inErrorBox(const QString &message)
+{
+    return message + u'.';
+}
+
 // Why a save is refused, where the system's own reason would mislead.
 namespace reason {
 inline const QString NotARegularFile =
@@ -52,6 +70,14 @@ inline const QString LosesSetGroupId =
     QStringLiteral("Saving it would take away its set-group-ID bit, which only its owner, in its group, can give back");
 inline const QString LosesCapabilities = QStringLiteral(
     "Saving it would take away its file capabilities, which only a user allowed to set them can give back");
+inline const QString NotARegularFileToOpen = QStringLiteral("Only a regular file can be opened as a page");
+inline const QString NotUtf8 = QStringLiteral("Only UTF-8 pages, with or without a byte order mark, are opened");
+inline const QString TooLarge = QStringLiteral("The page is larger than 64 MB, the most this program opens");
+// Where the working folder a relative name is taken against is gone.
+inline QString WorkingFolderUnnamed(const QString &systemReason)
+{
+    return QStringLiteral("The working folder cannot be named: %1").arg(systemReason);
+}
 } // namespace reason
 
 } // namespace message

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A fault held while a save runs, that binds whoever runs the test, root
-// included, and the folder where it binds. Where a platform has no fixture
-// for a fault, binds() is false.
+// A fault held while a save runs, that applies to whoever runs the test, root
+// included, and the folder where it applies. Where a platform has no fixture
+// for a fault, applies() is false.
 //
 // POSIX: a full disk is a file size limit of 4 KB, a folder without write
 // permission is the test's own made read-only, saved to as the user nobody.
 // Windows (under Wine): both are file systems of their own that the test's
-// fixture mounts (tests/packaging/windows/fault_folders.sh): a 128 KB one,
+// fixture mounts (tests/support/fault_folders.sh): a 128 KB one,
 // and a read-only one.
 
 #include <QFile>
@@ -50,27 +50,27 @@ public:
 #ifdef Q_OS_UNIX
         Q_UNUSED(folder);
         if (kind == DiskFull)
-            m_binds = m_diskFull.emplace(4096).isActive();
+            m_applies = m_diskFull.emplace(4096).isActive();
         if (kind == NoWritePermission)
-            m_binds = m_unprivileged.emplace().permissionsBind();
+            m_applies = m_unprivileged.emplace().permissionsApply();
 #else
-        // Binds when a probe finds the folder full, or refusing to be written.
+        // Applies when a probe finds the folder full, or refusing to be written.
         QFile probe(folder + QStringLiteral("/probe"));
         if (kind == DiskFull) {
-            m_binds = QFile::exists(folder) && probe.open(QIODevice::WriteOnly)
+            m_applies = QFile::exists(folder) && probe.open(QIODevice::WriteOnly)
                 && probe.write(QByteArray(256 << 10, 'p')) != 256 << 10;
             probe.remove();
         }
         if (kind == NoWritePermission)
-            m_binds = QFile::exists(folder) && !probe.open(QIODevice::WriteOnly);
+            m_applies = QFile::exists(folder) && !probe.open(QIODevice::WriteOnly);
 #endif
     }
 
-    bool binds() const { return m_kind == None || m_binds; }
+    bool applies() const { return m_kind == None || m_applies; }
 
 private:
     Kind m_kind;
-    bool m_binds = false;
+    bool m_applies = false;
 #ifdef Q_OS_UNIX
     std::optional<FileSizeLimit> m_diskFull;
     std::optional<AsUnprivilegedUser> m_unprivileged;

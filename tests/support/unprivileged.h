@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 // While alive, files are accessed as the user "nobody" when the process runs
-// as root, so that a missing write permission binds as it does for a user.
+// as root, so that a missing write permission applies as it does for a user.
 // Only the effective ids change, so they can be given back.
 class AsUnprivilegedUser
 {
@@ -26,8 +26,8 @@ public:
     AsUnprivilegedUser(const AsUnprivilegedUser &) = delete;
     AsUnprivilegedUser &operator=(const AsUnprivilegedUser &) = delete;
 
-    // Whether file permissions now bind: either not root, or no longer root.
-    bool permissionsBind() const { return geteuid() != 0; }
+    // Whether file permissions now apply: either not root, or no longer root.
+    bool permissionsApply() const { return geteuid() != 0; }
 
 private:
     bool m_dropped = false;

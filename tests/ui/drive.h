@@ -7,6 +7,7 @@
 #include "numberbox.h"
 #include "textbox.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QStringList>
 #include <QFileDialog>
@@ -36,6 +37,18 @@ inline QStringList textsOf(const TForm1 &form)
 {
     return {form.HTML1->text(), form.HTML2->text(), form.HTML3->text(), form.Текст1->text(),
             form.АБЗАЦ->text(), form.ТИП1->currentText(), form.РазмерШрифта->text()};
+}
+
+// Chooses the entry at `index` of the kind list as the user does: Down
+// opens the list, a click picks the entry.
+inline void chooseKind(TForm1 &form, int index)
+{
+    QTest::keyClick(form.ТИП1, Qt::Key_Down);
+    QAbstractItemView *list = form.ТИП1->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(form.ТИП1->currentIndex(), index);
 }
 
 struct FileDialogSeen

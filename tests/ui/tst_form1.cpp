@@ -78,7 +78,6 @@ private Q_SLOTS:
 
 private:
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    void chooseKind(int index);
     QString pathIn(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
@@ -104,17 +103,6 @@ void TestForm1::cleanup()
     m_form.reset();
     for (const QString &entry : entriesOf(m_dir.path()))
         QFile::remove(pathIn(entry));
-}
-
-void TestForm1::chooseKind(int index)
-{
-    QTest::keyClick(m_form->ТИП1, Qt::Key_Down);
-    QAbstractItemView *list = m_form->ТИП1->view();
-    QTRY_VERIFY(list->isVisible());
-    const QRect entry = list->visualRect(list->model()->index(index, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
-    QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(m_form->ТИП1->currentIndex(), index);
 }
 
 void TestForm1::startState_texts()
@@ -298,7 +286,7 @@ void TestForm1::resize_panelsFollowTheEdges()
 void TestForm1::typicalRoad_savesExactBytes()
 {
     typeText(m_form->Текст1, u"Привет"_s);
-    chooseKind(2);
+    chooseKind(*m_form, 2);
     click(m_form->Button1);
     QCOMPARE(m_form->HTML2->text(), u"<h2>Привет</h2>\r\n"_s);
 
@@ -358,7 +346,7 @@ void TestForm1::element_addsTheChosenKind()
     QFETCH(QString, text);
     QFETCH(QString, body);
     if (chosen >= 0)
-        chooseKind(chosen);
+        chooseKind(*m_form, chosen);
     if (!typedKind.isEmpty()) {
         QTest::keyClick(m_form->ТИП1, Qt::Key_A, Qt::ControlModifier);
         typeText(m_form->ТИП1, typedKind);
@@ -589,7 +577,7 @@ void TestForm1::kindList_choiceShowsItsStart()
 {
     QFETCH(int, index);
 
-    chooseKind(index);
+    chooseKind(*m_form, index);
 
     QLineEdit *field = m_form->ТИП1->lineEdit();
     QCOMPARE(field->text(), m_form->ТИП1->itemText(index));
@@ -632,7 +620,7 @@ void TestForm1::kindField_showsNoSelectionWithoutTheFocus()
     QTest::keyClick(m_form->Текст1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_form->ТИП1);
     if (chosen >= 0)
-        chooseKind(chosen);
+        chooseKind(*m_form, chosen);
     QVERIFY(m_form->ТИП1->lineEdit()->hasSelectedText());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -10,6 +10,7 @@
 #include "drive.h"
 #include "files.h"
 #include "initialtexts.h"
+#include "messages.h"
 #include "systemreason.h"
 #include "typing.h"
 #include "unopenable.h"
@@ -42,15 +43,6 @@ using Making = std::function<void(TForm1 &)>;
 void click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void chooseKind(TForm1 &form, int index)
-{
-    QTest::keyClick(form.ТИП1, Qt::Key_Down);
-    QAbstractItemView *list = form.ТИП1->view();
-    QTRY_VERIFY(list->isVisible());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
-    QTRY_VERIFY(!list->isVisible());
 }
 
 void addElement(TForm1 &form, int kind, const QString &text)
@@ -298,10 +290,8 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts_data()
 
     QTest::newRow("missing file") << u"missing.html"_s << SystemError::MissingFile << QString();
     QTest::newRow("folder") << u"folder"_s << SystemError::OpenedAFolder << QString();
-    QTest::newRow("not UTF-8") << u"latin1.html"_s << 0
-                               << u"Only UTF-8 pages, with or without a byte order mark, are opened"_s;
-    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0
-                                       << u"The page is larger than 64 MB, the most this program opens"_s;
+    QTest::newRow("not UTF-8") << u"latin1.html"_s << 0 << message::reason::NotUtf8;
+    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0 << message::reason::TooLarge;
 }
 
 void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
@@ -325,8 +315,7 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
     }
 
     QVERIFY(box.shown);
-    QCOMPARE(box.text, u"Cannot open file \"%1\". %2."_s.arg(QDir::toNativeSeparators(dir.filePath(name)),
-                                                             error ? systemReason(error) : reason));
+    QCOMPARE(box.text, message::inErrorBox(message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason)));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(textsOf(*form), texts);
     QCOMPARE(form->HTML1->text(), InitialHead);

@@ -8,6 +8,7 @@
 #include "drive.h"
 #include "files.h"
 #include "initialtexts.h"
+#include "messages.h"
 #include "systemreason.h"
 
 #include <QSettings>
@@ -137,8 +138,7 @@ void TestSaveDialog::typedName_isSavedAsTyped()
     }
     others.sort();
     if (error) {
-        QCOMPARE(seen.error.text, u"Cannot create file \"%1\". %2."_s.arg(QDir::toNativeSeparators(pathIn(saved)),
-                                                                          systemReason(error)));
+        QCOMPARE(seen.error.text, message::inErrorBox(message::cannotCreate(pathIn(saved), error)));
         QCOMPARE(entriesOf(folder), others);
         return;
     }
@@ -173,8 +173,7 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     typed.replace(u"%1"_s, m_dir.path());
     offeredFolder.replace(u"%1"_s, m_dir.path());
     const QString fullPath = QDir::toNativeSeparators(QFileInfo(typed).absoluteFilePath());
-    const QString message =
-        error ? u"Cannot create file \"%1.html\". %2."_s.arg(fullPath, systemReason(error)) : QString();
+    const QString shown = error ? message::inErrorBox(message::cannotCreate(fullPath + u".html"_s, error)) : QString();
 
     const SaveSeen first = saveThroughWindow(*m_form, typed);
     FileDialogSeen offered;
@@ -187,8 +186,8 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     if (!offeredFolder.isEmpty())
         QCOMPARE(offered.offeredFolder, offeredFolder);
     QVERIFY(first.dialog.shown);
-    QCOMPARE(first.error.text, message);
-    QCOMPARE(second.text, message);
+    QCOMPARE(first.error.text, shown);
+    QCOMPARE(second.text, shown);
     if (!error)
         QCOMPARE(entriesOf(QFileInfo(typed).absolutePath()), QStringList{QFileInfo(typed).fileName() + u".html"_s});
 }

@@ -7,6 +7,7 @@
 
 #include "drive.h"
 #include "files.h"
+#include "messages.h"
 #include "savefault.h"
 #include "russiantexts.h"
 #include "systemreason.h"
@@ -52,7 +53,7 @@ void TestSaveFaults::initTestCase()
 void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
 {
     QTest::addColumn<FaultDuringSave::Kind>("fault");
-    QTest::addColumn<QString>("typedName"); // in the folder where the fault binds
+    QTest::addColumn<QString>("typedName"); // in the folder where the fault applies
     QTest::addColumn<int>("error"); // the system's code; 0 for "Stream write error"
     QTest::addColumn<bool>("secondName"); // the earlier page has one: it is written in place
 
@@ -112,16 +113,15 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     SaveSeen saved;
     {
         const FaultDuringSave held(fault, saveFolder);
-        QVERIFY2(held.binds(), "the fault does not bind: run as root, or mount the fault folders");
+        QVERIFY2(held.applies(), "the fault does not apply: run as root, or mount the fault folders");
         saved = saveThroughWindow(form, saveFolder + u'/' + typedName);
     }
     const ErrorBoxSeen &box = saved.error;
 
-    const QString target = QDir::toNativeSeparators(saveFolder + u'/' + typedName + u".html"_s);
+    const QString target = saveFolder + u'/' + typedName + u".html"_s;
     QVERIFY(saved.dialog.shown);
     QVERIFY(box.shown);
-    QCOMPARE(box.text, error ? u"Cannot create file \"%1\". %2."_s.arg(target, systemReason(error))
-                             : u"Stream write error."_s);
+    QCOMPARE(box.text, message::inErrorBox(error ? message::cannotCreate(target, error) : message::StreamWriteError));
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.caption, QCoreApplication::applicationName());
     QCOMPARE(box.caption, u"tst_savefaults"_s);

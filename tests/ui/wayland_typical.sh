@@ -9,6 +9,7 @@
 set -euo pipefail
 
 program=$(realpath "$1")
+source "$(dirname "$0")/../support/wait.sh"
 # Which window weston has made active, from the accessibility bus.
 active() { /usr/bin/python3 "$(dirname "$0")/atspi_wait.py" "$(basename "$program")" "$1"; }
 work=$(mktemp -d)
@@ -29,11 +30,7 @@ fail() {
 weston --backend=x11-backend.so --use-pixman --socket=htmlpage-test --width=1024 --height=768 \
     > "$work/weston.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/htmlpage-test" ] && break
-    sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/htmlpage-test" ] || fail "weston did not start: $(cat "$work/weston.log")"
+wait_until 10 test -S "$XDG_RUNTIME_DIR/htmlpage-test" || fail "weston did not start: $(cat "$work/weston.log")"
 
 # Wayland only: without the wayland plugin Qt stops here, it does not fall
 # back to X.
@@ -51,11 +48,7 @@ xdotool key Return
 active dialog || fail "no save dialog"
 xdotool type --delay 50 "$work/page"
 xdotool key Return
-for _ in $(seq 50); do
-    [ -s "$work/page.html" ] && break
-    sleep 0.1
-done
-[ -s "$work/page.html" ] || fail "no page was saved"
+wait_until 5 test -s "$work/page.html" || fail "no page was saved"
 printf '\xEF\xBB\xBFx<!DOCTYPE html>\r\n' > "$work/expected"
 cmp -n "$(stat -c %s "$work/expected")" "$work/expected" "$work/page.html" ||
     fail "the page begins: $(head -c 40 "$work/page.html" | od -c)"

@@ -17,10 +17,8 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^htmlpage$' | head 
     fail "no error box$(kill -0 "$pid" 2> /dev/null || echo ': the program ended')"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^htmlpage$' > /dev/null 2>&1 || break
-    sleep 0.1
-done
+box_gone() { ! xdotool search --onlyvisible --name '^htmlpage$' > /dev/null 2>&1; }
+wait_until 10 box_gone || fail "the error box stayed"
 kill -0 "$pid" 2> /dev/null || fail "the program ended"
 xdotool search --onlyvisible --name '^Form1$' > /dev/null || fail "the window is gone"
 [ "$(cat index.html)" = 'the earlier page' ] || fail "the earlier page changed: $(head -c 200 index.html)"

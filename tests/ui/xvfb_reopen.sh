@@ -19,11 +19,8 @@ click 156 420
 dialog=$(dialog_window) || fail "no save dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
-for _ in $(seq 100); do
-    [ "$(stat -c %i 'Моя страница.html')" != "$before" ] && break
-    sleep 0.1
-done
-[ "$(stat -c %i 'Моя страница.html')" != "$before" ] || fail "the page was not saved again"
+replaced() { [ "$(stat -c %i 'Моя страница.html')" != "$before" ]; }
+wait_until 10 replaced || fail "the page was not saved again"
 cmp expected 'Моя страница.html' || fail "the page changed: $(od -c 'Моя страница.html' | head -n 20)"
 [ "$(ls -A | sort | tr '\n' ' ')" = "expected Моя страница.html " ] || fail "other files: $(ls -A)"
 echo "PASS: the page opened from the command line was saved back unchanged"

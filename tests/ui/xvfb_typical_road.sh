@@ -28,11 +28,7 @@ xdotool type --delay 30 '14'
 click 37 179                           # АБЗАЦКНОПКА
 save_as "$work/index"
 
-for _ in $(seq 100); do
-    [ -s index.html ] && break
-    sleep 0.1
-done
-[ -s index.html ] || fail "index.html was not written"
+wait_until 10 test -s index.html || fail "index.html was not written"
 
 "$typical_page" > expected.html
 

@@ -10,6 +10,7 @@ set -euo pipefail
 
 installer=$(realpath "$1")
 wine_run=$(realpath "$2")
+source "$(dirname "$0")/../../support/wait.sh"
 scratch=$(mktemp -d)
 export HTMLPAGE_WINEPREFIX=$scratch/prefix
 trap 'WINEPREFIX=$HTMLPAGE_WINEPREFIX wineserver -k 2> /dev/null; rm -rf "$scratch"' EXIT
@@ -51,11 +52,7 @@ version=$("$wine_run" 'C:\Program Files\htmlpage\htmlpage.exe' --version | tr -d
 
 "$wine_run" 'C:\Program Files\htmlpage\Uninstall.exe' /S
 wait_for_wine
-for _ in $(seq 50); do
-    [ -e "$installed" ] || break
-    sleep 0.2
-done
-[ ! -e "$installed" ] || fail "left behind: $(find "$installed")"
+wait_until 10 test ! -e "$installed" || fail "left behind: $(find "$installed")"
 [ -z "$(find "$HTMLPAGE_WINEPREFIX/drive_c" -name 'HTML-страница.lnk')" ] || fail "the shortcut is left behind"
 ! "$wine_run" reg query "$uninstall_key" > /dev/null 2>&1 || fail "the uninstall entry is left behind"
 ! "$wine_run" reg query "$application_key" > /dev/null 2>&1 || fail "the Open with entry is left behind"

@@ -37,7 +37,6 @@ HTMLPAGE_WINE_DESKTOP=1 "$wine_run" "$portable/htmlpage.exe" > "$work/log" 2>&1 
 pid=$!
 main=$(window '^Form1$') || fail "no window: $(cat "$work/log")"
 xdotool windowfocus --sync "$main"
-sleep 1
 
 keys Tab Tab Tab                       # HTML1 has the focus: on to Текст1
 paste 'Привет'
@@ -54,10 +53,7 @@ dialog=$(dialog_window 30) || fail "no save dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 50 "Z:${work//\//\\}\\index"
 keys Return
-for _ in $(seq 100); do
-    [ -s "$work/index.html" ] && break
-    sleep 0.1
-done
+wait_until 10 test -s "$work/index.html" || fail "index.html was not written"
 "$typical_page" > "$work/expected"
 cmp "$work/expected" "$work/index.html" || fail "the saved page differs: $(od -c "$work/index.html" | head -n 20)"
 
@@ -77,21 +73,19 @@ keys Return
 # The page again, opened from the command line.
 kill "$pid"
 wait "$pid" 2> /dev/null || true
-before=$(stat -c %Y.%i "$work/index.html")
-sleep 1
+# Its time to the nanosecond and its inode: a page saved back differs in
+# one of them, whatever the clock's second.
+stamp() { stat -c %.9Y.%i "$work/index.html"; }
+before=$(stamp)
 HTMLPAGE_WINE_DESKTOP=1 "$wine_run" "$portable/htmlpage.exe" "Z:${work//\//\\}\\index.html" > "$work/log" 2>&1 &
 pid=$!
 main=$(window '^Form1$') || fail "no window for the opened page: $(cat "$work/log")"
 xdotool windowfocus --sync "$main"
-sleep 1
 keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return   # from HTML1 to Button2
 dialog=$(dialog_window 30) || fail "no save dialog for the opened page"
 xdotool windowfocus --sync "$dialog"
 keys Return                            # the name it offers: the page's own
-for _ in $(seq 100); do
-    [ "$(stat -c %Y.%i "$work/index.html")" != "$before" ] && break
-    sleep 0.1
-done
-[ "$(stat -c %Y.%i "$work/index.html")" != "$before" ] || fail "the opened page was not saved back"
+saved_back() { [ "$(stamp)" != "$before" ]; }
+wait_until 10 saved_back || fail "the opened page was not saved back"
 cmp "$work/expected" "$work/index.html" || fail "the page saved back differs: $(od -c "$work/index.html" | head -n 20)"
 echo "PASS: the typical road saved the expected page under Wine, a failed save showed its error box, and the page opened from the command line was saved back unchanged"

@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "initialtexts.h"
+#include "messages.h"
 #include "savefailure.h"
 #include "systemreason.h"
 #include "unopenable.h"
@@ -18,7 +19,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace page;
 
-class TestPageOpen : public QObject
+class TestReadPage : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ const QString Paragraph = u"<p><span style=\"font-size:14px;\"><b>Текст</b>
 
 } // namespace
 
-void TestPageOpen::splitPage_data()
+void TestReadPage::splitPage_data()
 {
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("body");
@@ -83,7 +84,7 @@ void TestPageOpen::splitPage_data()
     QTest::newRow("a less-than sign in text") << u"<body>\n"_s << u"a < b, 2<3\n"_s << u"</body>\n"_s;
 }
 
-void TestPageOpen::splitPage()
+void TestReadPage::splitPage()
 {
     QFETCH(QString, head);
     QFETCH(QString, body);
@@ -96,7 +97,7 @@ void TestPageOpen::splitPage()
     QCOMPARE(texts.tail, tail);
 }
 
-void TestPageOpen::readPage_data()
+void TestReadPage::readPage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
@@ -112,7 +113,7 @@ void TestPageOpen::readPage_data()
     QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF") << QString();
 }
 
-void TestPageOpen::readPage()
+void TestReadPage::readPage()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
@@ -123,24 +124,23 @@ void TestPageOpen::readPage()
     QCOMPARE(ReadPage(path), text);
 }
 
-void TestPageOpen::readPage_refused_data()
+void TestReadPage::readPage_refused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("error"); // the system's; 0 for the reason below
     QTest::addColumn<QString>("reason");
 
-    const QString notUtf8 = u"Only UTF-8 pages, with or without a byte order mark, are opened"_s;
+    const QString notUtf8 = message::reason::NotUtf8;
     QTest::newRow("missing file") << u"missing.html"_s << SystemError::MissingFile << QString();
     QTest::newRow("folder") << u"folder"_s << SystemError::OpenedAFolder << QString();
     QTest::newRow("Latin-1, not UTF-8") << u"latin1.html"_s << 0 << notUtf8;
     QTest::newRow("a UTF-8 sequence cut short") << u"cut.html"_s << 0 << notUtf8;
     QTest::newRow("a surrogate written as UTF-8") << u"surrogate.html"_s << 0 << notUtf8;
     QTest::newRow("UTF-16 with its byte order mark") << u"utf16.html"_s << 0 << notUtf8;
-    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0
-                                       << u"The page is larger than 64 MB, the most this program opens"_s;
+    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0 << message::reason::TooLarge;
 }
 
-void TestPageOpen::readPage_refused()
+void TestReadPage::readPage_refused()
 {
     QFETCH(QString, name);
     QFETCH(int, error);
@@ -148,12 +148,10 @@ void TestPageOpen::readPage_refused()
     QTemporaryDir dir;
     QVERIFY(makeUnopenablePages(dir.path()));
 
-    QCOMPARE(failureToOpen(dir.filePath(name)),
-             u"Cannot open file \"%1\". %2"_s.arg(QDir::toNativeSeparators(dir.filePath(name)),
-                                                  error ? systemReason(error) : reason));
+    QCOMPARE(failureToOpen(dir.filePath(name)), message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason));
 }
 
-void TestPageOpen::readPage_atTheLimit_data()
+void TestReadPage::readPage_atTheLimit_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<qint64>("size"); // in all, the rest zeros
@@ -168,7 +166,7 @@ void TestPageOpen::readPage_atTheLimit_data()
 }
 
 // Sparse files: zeros, which are UTF-8 (NUL).
-void TestPageOpen::readPage_atTheLimit()
+void TestReadPage::readPage_atTheLimit()
 {
     QFETCH(QByteArray, start);
     QFETCH(qint64, size);
@@ -191,8 +189,8 @@ void TestPageOpen::readPage_atTheLimit()
     }();
     QCOMPARE(failure.has_value(), !opened);
     if (failure)
-        QVERIFY(failure->endsWith(u"The page is larger than 64 MB, the most this program opens"_s));
+        QVERIFY(failure->endsWith(message::reason::TooLarge));
 }
 
-QTEST_GUILESS_MAIN(TestPageOpen)
-#include "tst_pageopen.moc"
+QTEST_GUILESS_MAIN(TestReadPage)
+#include "tst_readpage.moc"

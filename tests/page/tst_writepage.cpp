@@ -3,6 +3,7 @@
 
 #include "files.h"
 #include "initialtexts.h"
+#include "messages.h"
 #include "savefailure.h"
 #include "systemreason.h"
 
@@ -17,7 +18,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace page;
 
-class TestPageFile : public QObject
+class TestWritePage : public QObject
 {
     Q_OBJECT
 
@@ -35,14 +36,11 @@ private Q_SLOTS:
 namespace {
 
 
-QString cannotCreate(const QString &path, int error)
-{
-    return u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(path), systemReason(error));
-}
+using message::cannotCreate;
 
 } // namespace
 
-void TestPageFile::pageFileName_data()
+void TestWritePage::pageFileName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("expected");
@@ -53,7 +51,7 @@ void TestPageFile::pageFileName_data()
     QTest::newRow("trailing dot") << u"page."_s << u"page..html"_s;
 }
 
-void TestPageFile::pageFileName()
+void TestWritePage::pageFileName()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
@@ -61,7 +59,7 @@ void TestPageFile::pageFileName()
     QCOMPARE(PageFileName(chosen), expected);
 }
 
-void TestPageFile::writePage_bytes_data()
+void TestWritePage::writePage_bytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
@@ -107,7 +105,7 @@ void TestPageFile::writePage_bytes_data()
     QTest::newRow("no-break space kept") << u"a\u00A0b"_s << QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b") << QByteArray();
 }
 
-void TestPageFile::writePage_bytes()
+void TestWritePage::writePage_bytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
@@ -132,7 +130,7 @@ void TestPageFile::writePage_bytes()
 #endif
 }
 
-void TestPageFile::writePage_cannotCreate_data()
+void TestWritePage::writePage_cannotCreate_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reportedPath");
@@ -157,7 +155,7 @@ void TestPageFile::writePage_cannotCreate_data()
                                      << SystemError::InvalidName;
 }
 
-void TestPageFile::writePage_cannotCreate()
+void TestWritePage::writePage_cannotCreate()
 {
     QFETCH(QString, name);
     QFETCH(QString, reportedPath);
@@ -173,7 +171,7 @@ void TestPageFile::writePage_cannotCreate()
     QCOMPARE(readBytes(dir.filePath(u"file"_s)), QByteArray("keep"));
 }
 
-void TestPageFile::writePage_longPathsAndNames_data()
+void TestWritePage::writePage_longPathsAndNames_data()
 {
     QTest::addColumn<int>("depth"); // folders of 60 characters on the way
     QTest::addColumn<int>("nameLength");
@@ -187,7 +185,7 @@ void TestPageFile::writePage_longPathsAndNames_data()
     QTest::newRow("written in place") << 0 << 20 << true;
 }
 
-void TestPageFile::writePage_longPathsAndNames()
+void TestWritePage::writePage_longPathsAndNames()
 {
     QFETCH(int, depth);
     QFETCH(int, nameLength);
@@ -211,5 +209,5 @@ void TestPageFile::writePage_longPathsAndNames()
     QCOMPARE(entriesOf(folder).size(), secondName ? 2 : 1);
 }
 
-QTEST_GUILESS_MAIN(TestPageFile)
-#include "tst_pagefile.moc"
+QTEST_GUILESS_MAIN(TestWritePage)
+#include "tst_writepage.moc"

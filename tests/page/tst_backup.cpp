@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-class TestPageCopy : public QObject
+class TestBackup : public QObject
 {
     Q_OBJECT
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void copy_belongsToThePagesOwner();
 };
 
-void TestPageCopy::copyWhereTheSaverMay_data()
+void TestBackup::copyWhereTheSaverMay_data()
 {
     QTest::addColumn<bool>("temporaryOnDisk");
     QTest::addColumn<bool>("strangersFolderThere");
@@ -111,7 +111,7 @@ void TestPageCopy::copyWhereTheSaverMay_data()
 // Saved by nobody, in a folder nobody may not write to (so the copy cannot
 // go beside the page), with a HOME that is not nobody's (so nothing is made
 // there).
-void TestPageCopy::copyWhereTheSaverMay()
+void TestBackup::copyWhereTheSaverMay()
 {
     QFETCH(bool, temporaryOnDisk);
     QFETCH(bool, strangersFolderThere);
@@ -145,7 +145,7 @@ void TestPageCopy::copyWhereTheSaverMay()
     QString failure;
     {
         AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsBind());
+        QVERIFY(nobody.permissionsApply());
         failure = failureOf(path, NewText);
     }
 
@@ -160,7 +160,7 @@ void TestPageCopy::copyWhereTheSaverMay()
 
 // A folder of the saver's that others may enter (mode 0777) is no place for
 // a copy of a page they may not read: the copy goes elsewhere.
-void TestPageCopy::stateFolderOpenToOthers_takesNoCopy()
+void TestBackup::stateFolderOpenToOthers_takesNoCopy()
 {
     if (::geteuid() != 0)
         QSKIP("Saving as another user needs root");
@@ -189,7 +189,7 @@ void TestPageCopy::stateFolderOpenToOthers_takesNoCopy()
             }
         });
         AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsBind());
+        QVERIFY(nobody.permissionsApply());
         failure = failureOf(path, NewText);
     }
 
@@ -201,7 +201,7 @@ void TestPageCopy::stateFolderOpenToOthers_takesNoCopy()
 
 // The copy is named after the page and the time: a page whose name is 255
 // bytes of Cyrillic gets a copy named with whole characters.
-void TestPageCopy::copyName_cutAtACharacter()
+void TestBackup::copyName_cutAtACharacter()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString(125, u'я') + u".html"_s);
@@ -227,7 +227,7 @@ void TestPageCopy::copyName_cutAtACharacter()
 }
 
 // A copy that cannot be removed after a save is not left in silence.
-void TestPageCopy::copyLeft_namedInTheMessage()
+void TestBackup::copyLeft_namedInTheMessage()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"index.html"_s);
@@ -245,14 +245,13 @@ void TestPageCopy::copyLeft_namedInTheMessage()
     }
 
     QVERIFY(!copy.isEmpty());
-    QCOMPARE(failure, u"The page is saved, but the copy of the earlier page could not be removed: \"%1\". %2"_s.arg(
-                          copy, systemReason(EPERM)));
+    QCOMPARE(failure, message::backupLeft(copy, systemReason(EPERM)));
     QCOMPARE(readBytes(path), withByteOrderMark(NewText));
     QCOMPARE(readBytes(copy), Earlier);
 }
 
 // Root saving nobody's page: the copy is nobody's to read, not root's.
-void TestPageCopy::copy_belongsToThePagesOwner()
+void TestBackup::copy_belongsToThePagesOwner()
 {
     if (::geteuid() != 0)
         QSKIP("Saving another user's page needs root");
@@ -281,5 +280,5 @@ void TestPageCopy::copy_belongsToThePagesOwner()
         QCOMPARE(owner, uid_t(AsUnprivilegedUser::Nobody));
 }
 
-QTEST_GUILESS_MAIN(TestPageCopy)
-#include "tst_pagecopy.moc"
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"

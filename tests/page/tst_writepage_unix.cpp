@@ -23,7 +23,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace page;
 
-class TestPageFileUnix : public QObject
+class TestWritePageUnix : public QObject
 {
     Q_OBJECT
 
@@ -76,7 +76,7 @@ bool makeLink(const QString &link, const QString &target)
 
 } // namespace
 
-void TestPageFileUnix::specialFiles_refused_data()
+void TestWritePageUnix::specialFiles_refused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("opening"); // opened as a page, not saved to
@@ -103,7 +103,7 @@ void TestPageFileUnix::specialFiles_refused_data()
     }
 }
 
-void TestPageFileUnix::specialFiles_refused()
+void TestWritePageUnix::specialFiles_refused()
 {
     QFETCH(QString, name);
     QFETCH(bool, opening);
@@ -130,8 +130,8 @@ void TestPageFileUnix::specialFiles_refused()
     const QMap<QString, QString> before = kindsIn(dir.path());
 
     if (opening) {
-        const QString reason = error ? systemReason(error) : u"Only a regular file can be opened as a page"_s;
-        QCOMPARE(failureToOpen(at(name)), u"Cannot open file \"%1\". %2"_s.arg(at(name), reason));
+        const QString reason = error ? systemReason(error) : message::reason::NotARegularFileToOpen;
+        QCOMPARE(failureToOpen(at(name)), message::cannotOpen(at(name), reason));
     } else {
         QCOMPARE(failureOf(at(name), u"page"_s),
                  error ? message::cannotCreate(at(name), error)
@@ -140,7 +140,7 @@ void TestPageFileUnix::specialFiles_refused()
     QCOMPARE(kindsIn(dir.path()), before);
 }
 
-void TestPageFileUnix::writePage_throughLinks_landsWhereTheyLead_data()
+void TestWritePageUnix::writePage_throughLinks_landsWhereTheyLead_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("pointsTo");
@@ -153,7 +153,7 @@ void TestPageFileUnix::writePage_throughLinks_landsWhereTheyLead_data()
     QTest::newRow("link to a link to a page") << u"link.html"_s << u"to-page.html"_s << u"page.html"_s;
 }
 
-void TestPageFileUnix::writePage_throughLinks_landsWhereTheyLead()
+void TestWritePageUnix::writePage_throughLinks_landsWhereTheyLead()
 {
     QFETCH(QString, link);
     QFETCH(QString, pointsTo);
@@ -174,7 +174,7 @@ void TestPageFileUnix::writePage_throughLinks_landsWhereTheyLead()
     QVERIFY(!QFileInfo(dir.filePath(landsIn)).isSymLink());
 }
 
-void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile_data()
+void TestWritePageUnix::writePage_failingMidway_keepsEarlierFile_data()
 {
     QTest::addColumn<bool>("hardLinked");
 
@@ -184,7 +184,7 @@ void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile_data()
     QTest::newRow("written in place (second name)") << true;
 }
 
-void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile()
+void TestWritePageUnix::writePage_failingMidway_keepsEarlierFile()
 {
     QFETCH(bool, hardLinked);
     QTemporaryDir dir;
@@ -198,14 +198,14 @@ void TestPageFileUnix::writePage_failingMidway_keepsEarlierFile()
     {
         const FileSizeLimit limit(150000);
         QVERIFY(limit.isActive());
-        QCOMPARE(failureOf(path, QString(100000, u'н')), u"Stream write error"_s);
+        QCOMPARE(failureOf(path, QString(100000, u'н')), message::StreamWriteError);
     }
 
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(dir.path()), entries);
 }
 
-void TestPageFileUnix::linkChain_asLongAsTheKernelFollows_data()
+void TestWritePageUnix::linkChain_asLongAsTheKernelFollows_data()
 {
     QTest::addColumn<int>("links");
     QTest::addColumn<bool>("saved");
@@ -215,7 +215,7 @@ void TestPageFileUnix::linkChain_asLongAsTheKernelFollows_data()
     QTest::newRow("a chain of 41 links") << 41 << false;
 }
 
-void TestPageFileUnix::linkChain_asLongAsTheKernelFollows()
+void TestWritePageUnix::linkChain_asLongAsTheKernelFollows()
 {
     QFETCH(int, links);
     QFETCH(bool, saved);
@@ -233,7 +233,7 @@ void TestPageFileUnix::linkChain_asLongAsTheKernelFollows()
 // A relative name is the working folder's: where that was removed, Qt names
 // the folder "" and "page" would be "/page.html". Refused instead, and no
 // file made anywhere.
-void TestPageFileUnix::relativeName_workingFolderGone_refused()
+void TestWritePageUnix::relativeName_workingFolderGone_refused()
 {
     const QString working = QDir::currentPath();
     QTemporaryDir gone;
@@ -250,14 +250,14 @@ void TestPageFileUnix::relativeName_workingFolderGone_refused()
     }
     QDir::setCurrent(working);
 
-    const QString why = u"The working folder cannot be named: %1"_s.arg(systemReason(ENOENT));
-    QCOMPARE(saving, u"Cannot create file \"%1.html\". %2"_s.arg(name, why));
-    QCOMPARE(opening, u"Cannot open file \"%1.html\". %2"_s.arg(name, why));
+    const QString why = message::reason::WorkingFolderUnnamed(systemReason(ENOENT));
+    QCOMPARE(saving, message::cannotCreate(name + u".html"_s, why));
+    QCOMPARE(opening, message::cannotOpen(name + u".html"_s, why));
     QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
 }
 
 // Deeper than PATH_MAX: the page lands there, or is refused; never in "/".
-void TestPageFileUnix::relativeName_workingFolderDeep_landsThere()
+void TestWritePageUnix::relativeName_workingFolderDeep_landsThere()
 {
     const QString working = QDir::currentPath();
     QTemporaryDir top;
@@ -277,9 +277,9 @@ void TestPageFileUnix::relativeName_workingFolderDeep_landsThere()
     QDir::setCurrent(working);
 
     QVERIFY2(landed != !failure.isEmpty(), qPrintable(failure));
-    QVERIFY(landed || failure.contains(u"The working folder cannot be named"_s));
+    QVERIFY(landed || failure.contains(message::reason::WorkingFolderUnnamed(QString())));
     QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
 }
 
-QTEST_GUILESS_MAIN(TestPageFileUnix)
-#include "tst_pagefile_unix.moc"
+QTEST_GUILESS_MAIN(TestWritePageUnix)
+#include "tst_writepage_unix.moc"
