@@ -29,7 +29,7 @@ constexpr int MaxWalks = 3;
 struct OpenedPage
 {
     UniqueFd fd;
-    struct stat status {};
+    struct stat status = {};
     bool readable = false;
 };
 

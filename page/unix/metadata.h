@@ -40,7 +40,7 @@ public:
 private:
     bool hasAttribute(const QByteArray &name) const;
 
-    struct stat m_status {};
+    struct stat m_status = {};
     QList<std::pair<QByteArray, QByteArray>> m_attributes; // capabilities apart
     std::optional<QByteArray> m_capabilities;
     int m_flags = 0;

@@ -18,7 +18,7 @@ struct WalkedPath
 {
     UniqueFd folder;
     QByteArray folderPath; // links followed, for messages
-    struct stat folderStatus {};
+    struct stat folderStatus = {};
     QByteArray name;
     std::optional<struct stat> existing; // the entry, links not followed
 };

@@ -659,7 +659,7 @@ void TestReplace::syncs_beforeEveryNameAndAfter()
         QVERIFY(linkAs(path, u"other"_s));
     if (appendOnlyFolder)
         QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) | FS_APPEND_FL));
-    struct stat page {};
+    struct stat page = {};
     ::stat(nameOf(path).constData(), &page);
 
     const auto inodeOf = [](int fd) {
