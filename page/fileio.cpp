@@ -7,8 +7,9 @@
 
 namespace page::detail {
 
-bool WriteInPieces(const char *data, qint64 size, qint64 offset,
-                   const std::function<qint64(const char *data, qint64 size, qint64 offset)> &writeSome)
+bool WriteInPieces(
+    const char *data, qint64 size, qint64 offset,
+    const std::function<qint64(const char *data, qint64 size, qint64 offset)> &writeSome)
 {
     while (size > 0) {
         const qint64 done = writeSome(data, size, offset);
@@ -22,8 +23,9 @@ bool WriteInPieces(const char *data, qint64 size, qint64 offset,
     return true;
 }
 
-bool CopyThroughBuffer(qint64 size, const std::function<qint64(char *data, qint64 size, qint64 offset)> &read,
-                       const std::function<bool(const char *data, qint64 size, qint64 offset)> &write)
+bool CopyThroughBuffer(
+    qint64 size, const std::function<qint64(char *data, qint64 size, qint64 offset)> &read,
+    const std::function<bool(const char *data, qint64 size, qint64 offset)> &write)
 {
     char buffer[64 * 1024];
     for (qint64 offset = 0; offset < size;) {

@@ -24,12 +24,14 @@ qsizetype sequenceAt(const QByteArray &bytes, qsizetype at)
     if (lead >= 0xE0 && lead <= 0xEF) {
         // No overlong forms, no surrogates.
         const uchar second = byte(at + 1);
-        const bool valid = (lead == 0xE0 ? second >= 0xA0 : true) && (lead == 0xED ? second < 0xA0 : true);
+        const bool valid =
+            (lead == 0xE0 ? second >= 0xA0 : true) && (lead == 0xED ? second < 0xA0 : true);
         return valid && continuing(at + 1) && continuing(at + 2) ? 3 : 0;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
         const uchar second = byte(at + 1);
-        const bool valid = (lead == 0xF0 ? second >= 0x90 : true) && (lead == 0xF4 ? second < 0x90 : true);
+        const bool valid =
+            (lead == 0xF0 ? second >= 0x90 : true) && (lead == 0xF4 ? second < 0x90 : true);
         return valid && continuing(at + 1) && continuing(at + 2) && continuing(at + 3) ? 4 : 0;
     }
     return 0;
@@ -65,7 +67,8 @@ QByteArray FileNameBytes(const QString &name)
     bytes.reserve(name.size() * 2);
     for (qsizetype at = 0; at < name.size();) {
         const char16_t c = name[at].unicode();
-        const bool pair = QChar::isHighSurrogate(c) && at + 1 < name.size() && name[at + 1].isLowSurrogate();
+        const bool pair =
+            QChar::isHighSurrogate(c) && at + 1 < name.size() && name[at + 1].isLowSurrogate();
         if (!pair && c >= EscapedByte + 0x80 && c <= EscapedByte + 0xFF) {
             bytes += char(c - EscapedByte);
             ++at;

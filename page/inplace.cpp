@@ -62,7 +62,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize)
+std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file,
+                                                    qint64 pageSize)
 {
     return std::make_unique<InPlace>(std::move(file), pageSize);
 }

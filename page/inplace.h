@@ -40,6 +40,7 @@ public:
 // Writes over a page in place so that a failure at any point, a crash
 // included, leaves the earlier page whole: in the page, put back, or in the
 // backup, whose path the message then names.
-std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file, qint64 pageSize);
+std::unique_ptr<PageDestination> InPlaceDestination(std::unique_ptr<InPlaceFile> file,
+                                                    qint64 pageSize);
 
 } // namespace page::detail

@@ -28,8 +28,8 @@ QString EmphasizeParagraph(const QString &paragraph, bool bold, bool italic)
 QString ParagraphAddition(const QString &paragraph, int size)
 {
     // QString::number ignores the locale: no group separators, ever.
-    return u"<p><span style=\"font-size:"_s % QString::number(size) % u"px;\">"_s
-        % paragraph % u"</span> </p>"_s;
+    return u"<p><span style=\"font-size:"_s % QString::number(size) % u"px;\">"_s % paragraph
+        % u"</span> </p>"_s;
 }
 
 QString ParagraphMarkup(const QString &body, const QString &paragraph, int size)

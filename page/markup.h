@@ -12,7 +12,16 @@ namespace page {
 // then headings from the largest (level 1) to the smallest (level 6).
 // NoKind is no entry chosen, as when the typed text names none: it makes a
 // quotation too.
-enum class ElementKind { NoKind = -1, Quotation, Heading1, Heading2, Heading3, Heading4, Heading5, Heading6 };
+enum class ElementKind {
+    NoKind = -1,
+    Quotation,
+    Heading1,
+    Heading2,
+    Heading3,
+    Heading4,
+    Heading5,
+    Heading6
+};
 
 // How many kinds the list offers.
 inline constexpr int ElementKindCount = int(ElementKind::Heading6) + 1;

@@ -56,26 +56,29 @@ Error streamWriteError()
 
 Error streamWriteErrorKeptBackup(const QString &backupPath)
 {
-    return Error(u"Stream write error. The earlier page is kept whole in \"%1\""_s
-                     .arg(QDir::toNativeSeparators(backupPath)));
+    return Error(u"Stream write error. The earlier page is kept whole in \"%1\""_s.arg(
+        QDir::toNativeSeparators(backupPath)));
 }
 
 Error notARegularFileToWrite(const QString &absolutePath)
 {
-    return cannotCreate(absolutePath, u"Only a regular file can be written as a page, and this is a device, a "
-                                      u"pipe or a socket"_s);
+    return cannotCreate(absolutePath,
+                        u"Only a regular file can be written as a page, and this is a device, a "
+                        u"pipe or a socket"_s);
 }
 
 Error strangersFile(const QString &absolutePath)
 {
-    return cannotCreate(absolutePath, u"It belongs to someone else, in a folder others may write to, and is not "
-                                      u"written to"_s);
+    return cannotCreate(absolutePath,
+                        u"It belongs to someone else, in a folder others may write to, and is not "
+                        u"written to"_s);
 }
 
 Error strangersLink(const QString &absolutePath)
 {
-    return cannotCreate(absolutePath, u"A link on the way belongs to someone else, in a folder others may write "
-                                      u"to, and is not followed"_s);
+    return cannotCreate(absolutePath,
+                        u"A link on the way belongs to someone else, in a folder others may write "
+                        u"to, and is not followed"_s);
 }
 
 Error keptChanging(const QString &absolutePath)
@@ -85,8 +88,10 @@ Error keptChanging(const QString &absolutePath)
 
 Error earlierPageNotSafe(const QString &absolutePath)
 {
-    return cannotCreate(absolutePath, u"The earlier page could not be kept safe: it must be written over in place, "
-                                      u"and no folder on a disk that survives a power cut takes a copy of it"_s);
+    return cannotCreate(
+        absolutePath,
+        u"The earlier page could not be kept safe: it must be written over in place, "
+        u"and no folder on a disk that survives a power cut takes a copy of it"_s);
 }
 
 Error wouldLose(const QString &absolutePath, LostOnSave what)
@@ -96,8 +101,8 @@ Error wouldLose(const QString &absolutePath, LostOnSave what)
 
 Error backupLeft(const QString &backupPath, const QString &reason)
 {
-    return fileError(u"The page is saved, but the copy of the earlier page could not be removed:"_s, backupPath,
-                     reason);
+    return fileError(u"The page is saved, but the copy of the earlier page could not be removed:"_s,
+                     backupPath, reason);
 }
 
 Error cannotOpen(const QString &absolutePath, const QString &reason)
@@ -112,13 +117,15 @@ Error notARegularFile(const QString &absolutePath)
 
 Error tooLargeToOpen(const QString &absolutePath)
 {
-    return cannotOpen(absolutePath, u"The page is larger than %1 MB, the most this program opens"_s
-                                        .arg(MaxPageBytes >> 20));
+    return cannotOpen(
+        absolutePath,
+        u"The page is larger than %1 MB, the most this program opens"_s.arg(MaxPageBytes >> 20));
 }
 
 Error notUtf8(const QString &absolutePath)
 {
-    return cannotOpen(absolutePath, u"Only UTF-8 pages, with or without a byte order mark, are opened"_s);
+    return cannotOpen(absolutePath,
+                      u"Only UTF-8 pages, with or without a byte order mark, are opened"_s);
 }
 
 } // namespace detail

@@ -24,8 +24,9 @@ QString ReadPage(const QString &fileName)
     if (bytes.size() - start > MaxPageBytes)
         throw detail::tooLargeToOpen(path);
     // Any further byte order mark is a character of the page.
-    QStringDecoder fromUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless
-                                                        | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder fromUtf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless
+                                | QStringConverter::Flag::ConvertInitialBom);
     QString text = fromUtf8(QByteArrayView(bytes).sliced(start));
     if (fromUtf8.hasError())
         throw detail::notUtf8(path);

@@ -99,7 +99,8 @@ struct BodyTags
 BodyTags findBodyTags(QStringView text)
 {
     BodyTags tags;
-    for (qsizetype at = text.indexOf(u'<'); at >= 0 && at < text.size(); at = text.indexOf(u'<', at)) {
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && at < text.size();
+         at = text.indexOf(u'<', at)) {
         const QStringView rest = text.sliced(at);
         if (rest.size() > 1 && rest[1] == u'!') {
             if (rest.startsWith(u"<!--")) {
@@ -121,7 +122,8 @@ BodyTags findBodyTags(QStringView text)
             continue;
         }
         const QStringView name = text.sliced(nameStart, nameEnd - nameStart);
-        if (name.size() == 4 && name.compare(u"body", Qt::CaseInsensitive) == 0 && isTagNameEnd(text, nameEnd)) {
+        if (name.size() == 4 && name.compare(u"body", Qt::CaseInsensitive) == 0
+            && isTagNameEnd(text, nameEnd)) {
             if (!closing && tags.open < 0)
                 tags.open = at;
             else if (closing)

@@ -68,8 +68,8 @@ void WritePage(const QString &fileName, const QString &pageText)
     const QString path = AbsolutePageName(fileName, &reason);
     if (path.isEmpty())
         throw detail::cannotCreate(fileName, reason);
-    const std::unique_ptr<detail::PageDestination> destination =
-        detail::OpenPageDestination(path, [&] { return detail::ByteOrderMark.size() + utf8Length(pageText); });
+    const std::unique_ptr<detail::PageDestination> destination = detail::OpenPageDestination(
+        path, [&] { return detail::ByteOrderMark.size() + utf8Length(pageText); });
     destination->write(detail::ByteOrderMark.data(), detail::ByteOrderMark.size());
     writeUtf8(*destination, pageText);
     destination->commit();

@@ -44,7 +44,8 @@ Control *place(Control *control, const QString &name, QRect geometry, const QStr
 // A control with a caption is named by the caption first, so that voice
 // control ("click Жирни") and a sighted helper find it; its purpose follows.
 template <typename Control>
-Control *placeCaptioned(Control *control, const QString &name, QRect geometry, const QString &purpose)
+Control *placeCaptioned(Control *control, const QString &name, QRect geometry,
+                        const QString &purpose)
 {
     return place(control, name, geometry, control->text() + u": "_s + purpose);
 }
@@ -98,10 +99,12 @@ void TForm1::createPanel2()
     Button1 = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"Button1"_s, {0, 37, 75, 25},
                              u"добавить элемент"_s);
     АБЗАЦ = place(new TextBox(Panel2), u"АБЗАЦ"_s, {0, 80, 313, 81}, u"Текст абзаца"_s);
-    АБЗАЦКНОПКА = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"АБЗАЦКНОПКА"_s, {0, 167, 75, 25},
-                                 u"добавить абзац"_s);
-    chb = placeCaptioned(new CheckBox(u"Жирни"_s, Panel2), u"chb"_s, {81, 171, 97, 17}, u"жирный абзац"_s);
-    chi = placeCaptioned(new CheckBox(u"Курсив"_s, Panel2), u"chi"_s, {151, 171, 97, 17}, u"абзац курсивом"_s);
+    АБЗАЦКНОПКА = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"АБЗАЦКНОПКА"_s,
+                                 {0, 167, 75, 25}, u"добавить абзац"_s);
+    chb = placeCaptioned(new CheckBox(u"Жирни"_s, Panel2), u"chb"_s, {81, 171, 97, 17},
+                         u"жирный абзац"_s);
+    chi = placeCaptioned(new CheckBox(u"Курсив"_s, Panel2), u"chi"_s, {151, 171, 97, 17},
+                         u"абзац курсивом"_s);
     РазмерШрифта = place(new NumberBox(Panel2), u"РазмерШрифта"_s, {0, 198, 42, 23},
                          u"Размер шрифта абзаца в пикселях"_s);
     connectCommand(Button1, &TForm1::Button1Click);
@@ -111,8 +114,8 @@ void TForm1::createPanel2()
 void TForm1::createFormControls()
 {
     // Created after Panel2, so it lies in front of the panel's lower part.
-    Button2 = placeCaptioned(new PushButton(u"СОХРАНИТЬ САЙТ"_s, this), u"Button2"_s, {0, 408, 313, 25},
-                             u"сохранить страницу"_s);
+    Button2 = placeCaptioned(new PushButton(u"СОХРАНИТЬ САЙТ"_s, this), u"Button2"_s,
+                             {0, 408, 313, 25}, u"сохранить страницу"_s);
     connectCommand(Button2, &TForm1::Button2Click);
     HTML = place(new HiddenTextBox(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
 }
@@ -136,7 +139,8 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::connectCommand(QPushButton *button, Command command)
 {
-    connect(button, &QPushButton::clicked, this, [this, command] { run([this, command] { (this->*command)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, command] { run([this, command] { (this->*command)(); }); });
 }
 
 void TForm1::run(const std::function<void()> &command)
@@ -192,5 +196,6 @@ void TForm1::Button2Click()
     // the dialog would otherwise come seconds late.
     HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
     const QString chosen = SaveDialog1->fileName();
-    page::WritePage(SaveDialog1->namesFileItself() ? chosen : page::PageFileName(chosen), HTML->text());
+    page::WritePage(SaveDialog1->namesFileItself() ? chosen : page::PageFileName(chosen),
+                    HTML->text());
 }

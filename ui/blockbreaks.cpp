@@ -156,7 +156,8 @@ void FillDocument(QTextDocument *document, const QString &text, BlockBreak defau
     // Every break becomes a block of the first block's format: Default.
     cursor.insertText(text);
     QTextBlock block = document->firstBlock();
-    for (BreakInText found = FindBreak(text, 0); found.length > 0; found = FindBreak(text, found.position + found.length)) {
+    for (BreakInText found = FindBreak(text, 0); found.length > 0;
+         found = FindBreak(text, found.position + found.length)) {
         block = block.next();
         if (found.kind != defaultBreak)
             QTextCursor(block).setBlockFormat(FormatFor(found.kind));
@@ -174,7 +175,8 @@ void InsertText(QTextCursor &cursor, QStringView text, BlockBreak defaultBreak)
         InsertInPieces(cursor, text.sliced(from, found.position - from));
         if (found.length == 0)
             return;
-        cursor.insertBlock(FormatFor(found.kind == defaultBreak ? BlockBreak::Default : found.kind));
+        cursor.insertBlock(
+            FormatFor(found.kind == defaultBreak ? BlockBreak::Default : found.kind));
         from = found.position + found.length;
     }
 }

@@ -77,14 +77,16 @@ Texts russian()
 
 bool print(std::FILE *stream, const QString &text)
 {
-    return std::fputs(text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0 && !std::ferror(stream);
+    return std::fputs(text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0
+        && !std::ferror(stream);
 }
 
 } // namespace
 
 CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
-    const QString program = arguments.isEmpty() ? u"htmlpage"_s : QFileInfo(arguments.constFirst()).completeBaseName();
+    const QString program =
+        arguments.isEmpty() ? u"htmlpage"_s : QFileInfo(arguments.constFirst()).completeBaseName();
     const Texts texts = QLocale::system().language() == QLocale::Russian ? russian() : english();
     const auto refuse = [&](const QString &message) {
         print(err, message + texts.usage.arg(program) + texts.tryHelp.arg(program));

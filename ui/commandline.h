@@ -21,7 +21,8 @@ struct CommandLine
 // a display): --help and --version print to `out`, anything not understood
 // is refused on `err` with status 2, and a failure to write `out` gives
 // status 1. Speaks Russian under a Russian locale, English otherwise.
-CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out = stdout, std::FILE *err = stderr);
+CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out = stdout,
+                              std::FILE *err = stderr);
 
 // The program's arguments as the system gave them, the program's name first
 // (commandline_unix.cpp, commandline_win.cpp). On Linux a name that is not

@@ -25,5 +25,6 @@ std::optional<QString> LocalFileOf(const QString &uri)
     if (!rest.startsWith(u'/'))
         return std::nullopt;
     // Percent-encoded bytes are the name's own, UTF-8 or not.
-    return page::FileNameFromBytes(QByteArray::fromPercentEncoding(page::FileNameBytes(rest.toString())));
+    return page::FileNameFromBytes(
+        QByteArray::fromPercentEncoding(page::FileNameBytes(rest.toString())));
 }

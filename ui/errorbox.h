@@ -9,6 +9,6 @@ class QWidget;
 // last character comes after the full stop in Unicode.
 QString ErrorBoxText(const QString &message);
 
-// The modal error box, its text shown as plain text: error icon, a single OK button, the application's
-// title as caption.
+// The modal error box, its text shown as plain text: error icon, a single OK button, the
+// application's title as caption.
 void ShowErrorBox(QWidget *parent, const QString &message);

@@ -20,7 +20,8 @@ double relativeLuminance(const QColor &colour)
         return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
     };
     const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+        + 0.0722 * linear(rgb.blueF());
 }
 
 // The border as the control's state wants it.
@@ -56,9 +57,12 @@ namespace {
 bool standsApart(const QColor &colour, const QPalette &palette)
 {
     const QColor backgrounds[] = {palette.color(QPalette::Base), palette.color(QPalette::Window),
-                                  palette.color(QPalette::Button), palette.color(QPalette::Button).lighter(140)};
+                                  palette.color(QPalette::Button),
+                                  palette.color(QPalette::Button).lighter(140)};
     return std::all_of(std::begin(backgrounds), std::end(backgrounds),
-                       [&](const QColor &background) { return ContrastRatio(colour, background) >= MinimumContrast; });
+                       [&](const QColor &background) {
+                           return ContrastRatio(colour, background) >= MinimumContrast;
+                       });
 }
 
 // `colour` where it stands apart, or else moved towards the window's text
@@ -67,9 +71,12 @@ QColor apart(const QColor &colour, const QPalette &palette)
 {
     const QColor text = palette.color(QPalette::WindowText);
     for (int percent = 0; percent < 100; percent += 5) {
-        const auto mix = [&](float from, float to) { return from + (to - from) * float(percent) / 100.f; };
-        const QColor mixed = QColor::fromRgbF(mix(colour.redF(), text.redF()), mix(colour.greenF(), text.greenF()),
-                                              mix(colour.blueF(), text.blueF()));
+        const auto mix = [&](float from, float to) {
+            return from + (to - from) * float(percent) / 100.f;
+        };
+        const QColor mixed =
+            QColor::fromRgbF(mix(colour.redF(), text.redF()), mix(colour.greenF(), text.greenF()),
+                             mix(colour.blueF(), text.blueF()));
         if (standsApart(mixed, palette))
             return mixed;
     }
@@ -95,7 +102,8 @@ QColor FocusFrameColour(const QPalette &palette)
     return apart(palette.color(QPalette::Highlight), palette);
 }
 
-void DrawFrame(QPainter *painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight)
+void DrawFrame(QPainter *painter, const QRect &rect, const QColor &topLeft,
+               const QColor &bottomRight)
 {
     // One logical pixel, filled rather than stroked: a stroke at a
     // fractional scale can fall between device pixels.
@@ -113,8 +121,8 @@ void DrawFrame(QPainter *painter, const QRect &rect, const QColor &colour)
     DrawFrame(painter, rect, colour, colour);
 }
 
-void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                               const QWidget *widget) const
+void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                               QPainter *painter, const QWidget *widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     // The field inside a combo box or a spin box has no frame of its own.
@@ -131,8 +139,8 @@ void FrameStyle::drawControl(ControlElement element, const QStyleOption *option,
         DrawFrame(painter, option->rect, borderFor(option));
 }
 
-void FrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                                    const QWidget *widget) const
+void FrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const
 {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control == CC_ComboBox || control == CC_SpinBox)

@@ -32,8 +32,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget = nullptr) const override;
 };
 
 // The one FrameStyle of the program, which lives as long as the application
@@ -43,5 +43,6 @@ FrameStyle *WindowStyle();
 // Draws a border one logical pixel wide just inside `rect`: its top and left
 // sides in one colour, its bottom and right sides in another (a bevel), or
 // all in one.
-void DrawFrame(QPainter *painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight);
+void DrawFrame(QPainter *painter, const QRect &rect, const QColor &topLeft,
+               const QColor &bottomRight);
 void DrawFrame(QPainter *painter, const QRect &rect, const QColor &colour);

@@ -34,8 +34,9 @@ int findInLine(const QTextDocument *document, int position, bool forward, Find f
     LineStretch stretch(document, position);
     for (;;) {
         const qsizetype found = find(stretch);
-        const bool atStretchEdge = forward ? found >= stretch.text().size() && !stretch.reachesLineEnd()
-                                           : found <= 0 && !stretch.reachesLineStart();
+        const bool atStretchEdge = forward
+            ? found >= stretch.text().size() && !stretch.reachesLineEnd()
+            : found <= 0 && !stretch.reachesLineStart();
         if (!atStretchEdge || !stretch.widen())
             return stretch.positionOf(std::clamp<qsizetype>(found, 0, stretch.text().size()));
     }
@@ -60,7 +61,8 @@ bool deleteLastOfPiece(QTextCursor &cursor, bool forward)
 {
     QTextCursor character(cursor);
     character.clearSelection();
-    if (!character.movePosition(forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
+    if (!character.movePosition(forward ? QTextCursor::NextCharacter
+                                        : QTextCursor::PreviousCharacter,
                                 QTextCursor::KeepAnchor))
         return false;
     const QTextBlock block = cursor.document()->findBlock(character.selectionStart());
@@ -104,14 +106,20 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
     const QTextDocument *document = cursor.document();
     const bool backspace = isBackspace(event) && !cursor.hasSelection();
     const bool del = event->matches(QKeySequence::Delete) && !cursor.hasSelection();
-    if (event->matches(QKeySequence::MoveToNextWord) || event->matches(QKeySequence::MoveToPreviousWord)) {
-        cursor.setPosition(WordMove(document, cursor.position(), event->matches(QKeySequence::MoveToNextWord)));
-    } else if (event->matches(QKeySequence::SelectNextWord) || event->matches(QKeySequence::SelectPreviousWord)) {
-        cursor.setPosition(WordMove(document, cursor.position(), event->matches(QKeySequence::SelectNextWord)),
-                           QTextCursor::KeepAnchor);
-    } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+    if (event->matches(QKeySequence::MoveToNextWord)
+        || event->matches(QKeySequence::MoveToPreviousWord)) {
+        cursor.setPosition(
+            WordMove(document, cursor.position(), event->matches(QKeySequence::MoveToNextWord)));
+    } else if (event->matches(QKeySequence::SelectNextWord)
+               || event->matches(QKeySequence::SelectPreviousWord)) {
+        cursor.setPosition(
+            WordMove(document, cursor.position(), event->matches(QKeySequence::SelectNextWord)),
+            QTextCursor::KeepAnchor);
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)
+               || event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!cursor.hasSelection())
-            cursor.setPosition(WordMove(document, cursor.position(), event->matches(QKeySequence::DeleteEndOfWord)),
+            cursor.setPosition(WordMove(document, cursor.position(),
+                                        event->matches(QKeySequence::DeleteEndOfWord)),
                                QTextCursor::KeepAnchor);
         cursor = SpanningJoins(cursor);
         cursor.removeSelectedText();
@@ -125,7 +133,8 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
         cursor.setPosition(cursor.position() + 1);
         if (!deleteLastOfPiece(cursor, true))
             cursor.deleteChar();
-    } else if ((backspace || del) && (deleteLastOfPiece(cursor, del) || deleteBreakAfterEmptyLine(cursor, del))) {
+    } else if ((backspace || del)
+               && (deleteLastOfPiece(cursor, del) || deleteBreakAfterEmptyLine(cursor, del))) {
     } else if (typesText(event) && cursor.block().length() - 1 >= LongestBlock) {
         cursor.beginEditBlock();
         cursor.insertText(event->text());
@@ -139,34 +148,41 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
 
 bool EditsSelection(const QKeyEvent *event)
 {
-    return isBackspace(event) || event->matches(QKeySequence::Delete) || event->matches(QKeySequence::Cut)
-        || event->matches(QKeySequence::Paste) || typesText(event);
+    return isBackspace(event) || event->matches(QKeySequence::Delete)
+        || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)
+        || typesText(event);
 }
 
 bool IsCharacterMove(const QKeyEvent *event)
 {
-    return event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::MoveToPreviousChar)
-        || event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar);
+    return event->matches(QKeySequence::MoveToNextChar)
+        || event->matches(QKeySequence::MoveToPreviousChar)
+        || event->matches(QKeySequence::SelectNextChar)
+        || event->matches(QKeySequence::SelectPreviousChar);
 }
 
 void EndBeforeSpace(QTextCursor &cursor)
 {
     const int end = cursor.position();
-    if (!JoinFollows(cursor.document(), end) || end == 0 || !cursor.document()->characterAt(end - 1).isSpace())
+    if (!JoinFollows(cursor.document(), end) || end == 0
+        || !cursor.document()->characterAt(end - 1).isSpace())
         return;
-    cursor.setPosition(end - 1, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    cursor.setPosition(end - 1,
+                       cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
 bool IsLineEndMove(const QKeyEvent *event)
 {
-    return event->matches(QKeySequence::MoveToEndOfLine) || event->matches(QKeySequence::SelectEndOfLine);
+    return event->matches(QKeySequence::MoveToEndOfLine)
+        || event->matches(QKeySequence::SelectEndOfLine);
 }
 
 void StepOverJoin(QTextCursor &cursor, int before, bool collapsed)
 {
     const QTextDocument *document = cursor.document();
     const int after = cursor.position();
-    const QTextCursor::MoveMode mode = cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const QTextCursor::MoveMode mode =
+        cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     if (!collapsed && after == before - 1 && JoinFollows(document, after))
         cursor.movePosition(QTextCursor::PreviousCharacter, mode);
     else if ((!collapsed && after == before + 1 && JoinFollows(document, before))
@@ -249,15 +265,17 @@ LineStretch::LineStretch(const QTextDocument *document, int position)
 
 qsizetype LineStretch::offsetOf(int position) const
 {
-    const auto piece = std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), position,
-                                        [](int at, const QTextBlock &block) { return at < block.position(); });
+    const auto piece =
+        std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), position,
+                         [](int at, const QTextBlock &block) { return at < block.position(); });
     const qsizetype index = std::max<qsizetype>(piece - m_pieces.cbegin() - 1, 0);
     return m_starts.at(index) + position - m_pieces.at(index).position();
 }
 
 int LineStretch::positionOf(qsizetype offset) const
 {
-    const qsizetype index = std::upper_bound(m_starts.cbegin(), m_starts.cend(), offset) - m_starts.cbegin() - 1;
+    const qsizetype index =
+        std::upper_bound(m_starts.cbegin(), m_starts.cend(), offset) - m_starts.cbegin() - 1;
     return m_pieces.at(index).position() + int(offset - m_starts.at(index));
 }
 

@@ -31,9 +31,12 @@ qsizetype PieceEnd(QStringView run, qsizetype from)
     // A little beyond the piece: whether its end is a boundary depends on
     // what follows.
     const QStringView window = run.sliced(from, std::min(run.size() - from, PieceLength + 16));
-    if (const qsizetype wrap = lastBoundary(QTextBoundaryFinder::Line, window, PieceLength); wrap > PieceLength / 2)
+    if (const qsizetype wrap = lastBoundary(QTextBoundaryFinder::Line, window, PieceLength);
+        wrap > PieceLength / 2)
         return from + wrap;
-    if (const qsizetype character = lastBoundary(QTextBoundaryFinder::Grapheme, window, PieceLength); character > 0)
+    if (const qsizetype character =
+            lastBoundary(QTextBoundaryFinder::Grapheme, window, PieceLength);
+        character > 0)
         return from + character;
     // One character of thousands of combining marks: at least a surrogate
     // pair stays whole.
@@ -59,7 +62,8 @@ void CutIntoPieces(QTextDocument *document, int first, int last)
         if (block.length() - 1 > LongestBlock) {
             const QString text = block.text();
             std::vector<qsizetype> ends;
-            for (qsizetype from = PieceEnd(text, 0); from < text.size(); from = PieceEnd(text, from))
+            for (qsizetype from = PieceEnd(text, 0); from < text.size();
+                 from = PieceEnd(text, from))
                 ends.push_back(from);
             // From the last, so that the positions before stay as they were.
             QTextCursor cursor(document);

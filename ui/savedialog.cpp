@@ -54,7 +54,10 @@ public:
     }
 
     // The full path confirmed.
-    QString chosenPath() const { return m_typedPath.isEmpty() ? selectedFiles().value(0) : m_typedPath; }
+    QString chosenPath() const
+    {
+        return m_typedPath.isEmpty() ? selectedFiles().value(0) : m_typedPath;
+    }
 
     // The name as it stood in the name field when the user confirmed it,
     // before Qt's dialog made it a path (which turns a name that is not
@@ -79,7 +82,10 @@ public:
     }
 
 private:
-    static bool tooLong(const QString &typed) { return QFileInfo(typed).fileName().size() > NameMax; }
+    static bool tooLong(const QString &typed)
+    {
+        return QFileInfo(typed).fileName().size() > NameMax;
+    }
 
     QString m_typedPath;
     QString m_confirmedName;
@@ -174,9 +180,12 @@ bool SaveDialog::execute()
         && (dialog.confirmedName() == offeredName || QFileInfo(chosen).fileName() == offeredName);
     if (confirmedOffered)
         return true;
-    if (m_namesFile && sameFolder(chosen, m_fileName) && lookalike(QFileInfo(chosen).fileName(), offeredName))
-        throw page::CannotCreateFile(chosen, u"The name is not UTF-8, and the save dialog gave it back changed: "
-                                             u"choose another name, or save from a dialog that keeps it"_s);
+    if (m_namesFile && sameFolder(chosen, m_fileName)
+        && lookalike(QFileInfo(chosen).fileName(), offeredName))
+        throw page::CannotCreateFile(
+            chosen,
+            u"The name is not UTF-8, and the save dialog gave it back changed: "
+            u"choose another name, or save from a dialog that keeps it"_s);
     m_fileName = chosen;
     m_namesFile = false;
     return true;

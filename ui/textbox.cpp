@@ -68,7 +68,9 @@ const QList<qsizetype> &TextBox::blockOffsets() const
         qsizetype offset = 0;
         for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
             if (block != document()->firstBlock())
-                offset += TextOf(BreakBefore(block) == BlockBreak::Default ? m_newBreak : BreakBefore(block)).size();
+                offset += TextOf(BreakBefore(block) == BlockBreak::Default ? m_newBreak
+                                                                           : BreakBefore(block))
+                              .size();
             m_blockOffsets.append(offset);
             offset += block.length() - 1;
         }
@@ -86,9 +88,12 @@ qsizetype TextBox::offsetOf(int position) const
 int TextBox::positionOf(qsizetype offset) const
 {
     const QList<qsizetype> &offsets = blockOffsets();
-    const qsizetype number = std::upper_bound(offsets.cbegin(), offsets.cend() - 1, offset) - offsets.cbegin() - 1;
+    const qsizetype number =
+        std::upper_bound(offsets.cbegin(), offsets.cend() - 1, offset) - offsets.cbegin() - 1;
     const QTextBlock block = document()->findBlockByNumber(int(std::max<qsizetype>(number, 0)));
-    return block.position() + int(std::clamp<qsizetype>(offset - offsets.at(block.blockNumber()), 0, block.length() - 1));
+    return block.position()
+        + int(std::clamp<qsizetype>(offset - offsets.at(block.blockNumber()), 0,
+                                    block.length() - 1));
 }
 
 qsizetype TextBox::textLength() const
@@ -158,7 +163,8 @@ bool TextBox::atLineStart() const
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
     // Shift+Enter too: a Windows box has one kind of line break.
-    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+    if (event->matches(QKeySequence::InsertParagraphSeparator)
+        || event->matches(QKeySequence::InsertLineSeparator)) {
         insertBreak();
         return;
     }
@@ -209,7 +215,8 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         const auto [start, end] = LineAround(document(), block.position());
         QTextCursor line = cursor;
         line.setPosition(start);
-        line.setPosition(std::min(end + 1, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        line.setPosition(std::min(end + 1, document()->characterCount() - 1),
+                         QTextCursor::KeepAnchor);
         selectInPlace(line);
     }
 }
@@ -284,7 +291,8 @@ QMimeData *TextBox::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     auto *data = new QMimeData;
-    data->setText(TextBetween(document(), cursor.selectionStart(), cursor.selectionEnd(), m_newBreak));
+    data->setText(
+        TextBetween(document(), cursor.selectionStart(), cursor.selectionEnd(), m_newBreak));
     return data;
 }
 

@@ -18,7 +18,9 @@ std::pair<int, int> unitAt(QTextBoundaryFinder::BoundaryType type, const QString
 {
     QTextBoundaryFinder boundaries(type, text);
     boundaries.setPosition(offset);
-    const qsizetype start = boundaries.isAtBoundary() ? offset : std::max<qsizetype>(boundaries.toPreviousBoundary(), 0);
+    const qsizetype start = boundaries.isAtBoundary()
+        ? offset
+        : std::max<qsizetype>(boundaries.toPreviousBoundary(), 0);
     boundaries.setPosition(start);
     const qsizetype end = start < text.size() ? boundaries.toNextBoundary() : start;
     return {int(start), int(end < 0 ? text.size() : end)};
@@ -28,7 +30,9 @@ std::pair<int, int> unitAt(QTextBoundaryFinder::BoundaryType type, const QString
 // sentences.
 constexpr qsizetype StretchReach = 4096;
 
-class Accessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface
+class Accessible : public QAccessibleWidget,
+                   public QAccessibleTextInterface,
+                   public QAccessibleEditableTextInterface
 {
 public:
     explicit Accessible(TextBox *box)
@@ -95,18 +99,21 @@ public:
     QString text(int start, int end) const override
     {
         const int from = position(start);
-        return box()->textBetween(from, position(end) + (end > start ? 1 : 0))
+        return box()
+            ->textBetween(from, position(end) + (end > start ? 1 : 0))
             .mid(start - box()->offsetOf(from), std::max(end - start, 0));
     }
 
     int characterCount() const override { return int(box()->textLength()); }
 
-    QString textAtOffset(int at, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    QString textAtOffset(int at, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override
     {
         return unitAround(at, type, start, end);
     }
 
-    QString textBeforeOffset(int at, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    QString textBeforeOffset(int at, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override
     {
         int unitStart = 0, unitEnd = 0;
         unitAround(at, type, &unitStart, &unitEnd);
@@ -117,7 +124,8 @@ public:
         return unitAround(unitStart - 1, type, start, end);
     }
 
-    QString textAfterOffset(int at, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    QString textAfterOffset(int at, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override
     {
         int unitStart = 0, unitEnd = 0;
         unitAround(at, type, &unitStart, &unitEnd);
@@ -135,8 +143,9 @@ public:
         QRect rect = box()->cursorRect(cursor);
         cursor.movePosition(QTextCursor::NextCharacter);
         const QRect next = box()->cursorRect(cursor);
-        rect.setWidth(next.top() == rect.top() && next.left() > rect.left() ? next.left() - rect.left()
-                                                                            : box()->fontMetrics().averageCharWidth());
+        rect.setWidth(next.top() == rect.top() && next.left() > rect.left()
+                          ? next.left() - rect.left()
+                          : box()->fontMetrics().averageCharWidth());
         return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
     }
 
@@ -259,7 +268,9 @@ void reportInTextOffsets(QAccessibleEvent *event)
 {
     const auto *box = dynamic_cast<const TextBox *>(event->object());
     const QAccessible::Event type = event->type();
-    if (!box || (type != QAccessible::TextInserted && type != QAccessible::TextRemoved && type != QAccessible::TextUpdated)) {
+    if (!box
+        || (type != QAccessible::TextInserted && type != QAccessible::TextRemoved
+            && type != QAccessible::TextUpdated)) {
         reportToQt(event);
         return;
     }
@@ -306,6 +317,7 @@ QAccessibleInterface *TextBoxAccessible(TextBox *box)
 
 void InstallTextBoxChanges()
 {
-    static const bool installed = (qtsOwnHandler = QAccessible::installUpdateHandler(reportInTextOffsets), true);
+    static const bool installed =
+        (qtsOwnHandler = QAccessible::installUpdateHandler(reportInTextOffsets), true);
     Q_UNUSED(installed);
 }

@@ -23,7 +23,8 @@ bool startsWithLongWord(const QString &text, QTextBoundaryFinder &breaks, int fr
     for (int pos = from + 1; pos <= from + scanLength; ++pos) {
         breaks.setPosition(pos);
         // Qt also breaks after any space but a no-break one.
-        if (breaks.isAtBoundary() || (text.at(pos - 1).isSpace() && text.at(pos - 1) != QChar::Nbsp))
+        if (breaks.isAtBoundary()
+            || (text.at(pos - 1).isSpace() && text.at(pos - 1) != QChar::Nbsp))
             return false;
     }
     return true;
@@ -48,7 +49,8 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
     const QTextBlock block = doc->findBlock(from);
-    const bool withinOneBlock = block == doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1))
+    const bool withinOneBlock =
+        block == doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1))
         && doc->blockCount() == m_blockCount && block.isValid() && block.length() > 0;
     if (!withinOneBlock) {
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
@@ -87,7 +89,8 @@ void WrapLayout::layOut(const QTextBlock &block)
     qreal height = 0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        layout->setTextOption(startsWithLongWord(text, breaks, line.textStart(), scanLength) ? anywhere : byWord);
+        layout->setTextOption(
+            startsWithLongWord(text, breaks, line.textStart(), scanLength) ? anywhere : byWord);
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
         line.setPosition(QPointF(margin, height));

@@ -46,8 +46,13 @@ double secondsOfWritePage(const QString &fileName, const QString &page)
 double secondsOfDd(const QString &fileName, qint64 bytes)
 {
     QFile::remove(fileName);
-    std::vector<std::string> args{"dd", "if=/dev/zero", "of=" + fileName.toStdString(), "bs=1M",
-                                  "count=" + std::to_string(bytes), "iflag=count_bytes", "conv=fsync",
+    std::vector<std::string> args{"dd",
+                                  "if=/dev/zero",
+                                  "of=" + fileName.toStdString(),
+                                  "bs=1M",
+                                  "count=" + std::to_string(bytes),
+                                  "iflag=count_bytes",
+                                  "conv=fsync",
                                   "status=none"};
     std::vector<char *> argv;
     for (std::string &arg : args)

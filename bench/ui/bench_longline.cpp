@@ -93,7 +93,8 @@ Keys keysIn(const QString &shortLine, const QString &longLine)
     form.HTML2->setFocus();
     const int longStart = int(shortLine.size()) + 1;
     return {millisecondsPerKey(form.HTML2, 0, int(shortLine.size())),
-            millisecondsPerKey(form.HTML2, longStart, int(form.HTML2->document()->characterCount()) - 1 - longStart)};
+            millisecondsPerKey(form.HTML2, longStart,
+                               int(form.HTML2->document()->characterCount()) - 1 - longStart)};
 }
 
 // Page Down from the start to the end of the box's text.
@@ -144,7 +145,8 @@ Opening openAndShow(const QString &path)
 
 QString pageOf(const QString &body)
 {
-    return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body, page::TextFromLines(page::TailTemplate));
+    return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body,
+                              page::TextFromLines(page::TailTemplate));
 }
 
 } // namespace
@@ -176,8 +178,9 @@ int main(int argc, char **argv)
         pageLong.push_back(millisecondsToPageThrough(spaced));
         pageShort.push_back(millisecondsToPageThrough(shortLines));
     }
-    std::printf("Page Down through 1,000,000 characters: %.0f ms in one line, %.0f ms in short lines\n",
-                median(pageLong), median(pageShort));
+    std::printf(
+        "Page Down through 1,000,000 characters: %.0f ms in one line, %.0f ms in short lines\n",
+        median(pageLong), median(pageShort));
 
     QTemporaryDir dir(u"bench-longline-XXXXXX"_s);
     const QString oneLine = dir.filePath(u"one-line.html"_s);
@@ -195,11 +198,13 @@ int main(int argc, char **argv)
         openLong.push_back(a.milliseconds), rssLong.push_back(a.peakBytes);
         openLines.push_back(b.milliseconds), rssLines.push_back(b.peakBytes);
     }
-    std::printf("open and show 10 MB: %.0f ms and %.0f MB as one line, %.0f ms and %.0f MB in 120,000 lines\n",
+    std::printf("open and show 10 MB: %.0f ms and %.0f MB as one line, %.0f ms and %.0f MB in "
+                "120,000 lines\n",
                 median(openLong), median(rssLong) / 1e6, median(openLines), median(rssLines) / 1e6);
 
     const QString huge = dir.filePath(u"huge.html"_s);
-    page::WritePage(huge, QString(pageOf(spacedLine((64 << 20) / 2 - 400))).remove(u'\r').remove(u'\n'));
+    page::WritePage(huge,
+                    QString(pageOf(spacedLine((64 << 20) / 2 - 400))).remove(u'\r').remove(u'\n'));
     const Opening hugeOpening = openAndShow(huge);
     std::printf("open and show a 64 MB page of one line: %.0f ms, peak %.0f MB (limit 1024)\n",
                 hugeOpening.milliseconds, hugeOpening.peakBytes / 1e6);

@@ -65,7 +65,8 @@ double millisecondsToSaveDialog(TForm1 &form)
     QElapsedTimer timer;
     double shown = -1;
     std::function<void()> waitForDialog = [&] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
             shown = timer.nsecsElapsed() / 1e6;
             dialog->reject();
             return;
@@ -88,8 +89,10 @@ int main(int argc, char **argv)
     // Beside the build, on the disk pages would be kept on.
     QTemporaryDir dir(QStringLiteral("bench-open-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("page.html"));
-    page::WritePage(path, page::AssemblePage(page::TextFromLines(page::HeadTemplate), sampleBody(PageBytes),
-                                             page::TextFromLines(page::TailTemplate)));
+    page::WritePage(path,
+                    page::AssemblePage(page::TextFromLines(page::HeadTemplate),
+                                       sampleBody(PageBytes),
+                                       page::TextFromLines(page::TailTemplate)));
     const qint64 bytes = QFile(path).size();
     millisecondsOfCat(path); // into the page cache
 
@@ -99,12 +102,15 @@ int main(int argc, char **argv)
         cat.push_back(millisecondsOfCat(path));
     }
 
-    std::printf("open and show a page of %lld bytes: median %.0f ms; cat of the same file: median %.1f ms\n",
+    std::printf("open and show a page of %lld bytes: median %.0f ms; cat of the same file: median "
+                "%.1f ms\n",
                 static_cast<long long>(bytes), median(opening), median(cat));
 
     const QString big = dir.filePath(QStringLiteral("big.html"));
-    page::WritePage(big, page::AssemblePage(page::TextFromLines(page::HeadTemplate), sampleBody(60 << 20),
-                                            page::TextFromLines(page::TailTemplate)));
+    page::WritePage(big,
+                    page::AssemblePage(page::TextFromLines(page::HeadTemplate),
+                                       sampleBody(60 << 20),
+                                       page::TextFromLines(page::TailTemplate)));
     TForm1 bigForm;
     bigForm.show();
     bigForm.OpenPage(big);
@@ -116,9 +122,11 @@ int main(int argc, char **argv)
         bigDialog.push_back(millisecondsToSaveDialog(bigForm));
         smallDialog.push_back(millisecondsToSaveDialog(smallForm));
     }
-    std::printf("click on Save to the dialog: median %.1f ms with a 60 MB page, %.1f ms with a new page\n",
-                median(bigDialog), median(smallDialog));
+    std::printf(
+        "click on Save to the dialog: median %.1f ms with a 60 MB page, %.1f ms with a new page\n",
+        median(bigDialog), median(smallDialog));
     std::printf("open_vs_cat %.0f (target <= 60)\n", median(opening) / median(cat));
-    std::printf("save_dialog_big_vs_small %.2f (target <= 1.5)\n", median(bigDialog) / median(smallDialog));
+    std::printf("save_dialog_big_vs_small %.2f (target <= 1.5)\n",
+                median(bigDialog) / median(smallDialog));
     return 0;
 }

@@ -90,7 +90,7 @@ BENCHMARK(BM_Clicks)
 struct SaveTimes
 {
     double assembleMs = 0; // click to the dialog shown: reading and joining the texts
-    double writeMs = 0;    // the dialog accepted to the command's end: writing the file
+    double writeMs = 0; // the dialog accepted to the command's end: writing the file
     qint64 bytes = 0;
 };
 
@@ -139,8 +139,8 @@ int main(int argc, char **argv)
 
     benchmark::RunSpecifiedBenchmarks();
 
-    std::printf("body after %d clicks: %lld characters, peak memory growth %lld bytes\n", MostClicks,
-                qlonglong(characters), qlonglong(growth));
+    std::printf("body after %d clicks: %lld characters, peak memory growth %lld bytes\n",
+                MostClicks, qlonglong(characters), qlonglong(growth));
     std::printf("save of that page (%lld bytes): %.1f ms to the dialog, %.1f ms to write\n",
                 qlonglong(save.bytes), save.assembleMs, save.writeMs);
     std::printf("click_scaling %.2f (target <= 1.5)\n",

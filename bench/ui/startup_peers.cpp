@@ -66,12 +66,14 @@ Program parse(const std::string &argument)
 
 pid_t spawn(const Program &program)
 {
-    std::vector<std::string> env{"HOME=" + program.home, "XDG_CONFIG_HOME=" + program.home + "/config",
-                                 "XDG_DATA_HOME=" + program.home + "/data",
-                                 "XDG_CACHE_HOME=" + program.home + "/cache", "QT_QPA_PLATFORM=xcb"};
+    std::vector<std::string> env{
+        "HOME=" + program.home, "XDG_CONFIG_HOME=" + program.home + "/config",
+        "XDG_DATA_HOME=" + program.home + "/data", "XDG_CACHE_HOME=" + program.home + "/cache",
+        "QT_QPA_PLATFORM=xcb"};
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0
+            && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
     }
     std::vector<char *> envp;
@@ -165,7 +167,8 @@ int main(int argc, char **argv)
         if (&program != &programs.front())
             fastestPeer = std::min(fastestPeer, median(program.ms));
     }
-    std::printf("startup_vs_fastest_peer %.2f (target <= 0.5)\n", median(programs.front().ms) / fastestPeer);
+    std::printf("startup_vs_fastest_peer %.2f (target <= 0.5)\n",
+                median(programs.front().ms) / fastestPeer);
     xcb_disconnect(x);
     return 0;
 }

@@ -66,7 +66,8 @@ private:
             QList<QWidget *> widgets = window->findChildren<QWidget *>();
             widgets.append(window);
             for (QWidget *widget : widgets) {
-                if (widget->isVisible() && !widget->visibleRegion().isEmpty() && !m_painted.contains(widget))
+                if (widget->isVisible() && !widget->visibleRegion().isEmpty()
+                    && !m_painted.contains(widget))
                     return false;
             }
         }

@@ -38,7 +38,8 @@ QString AbsolutePageName(const QString &fileName, QString *reason)
         return {};
     }
     const QString absolute = FileNameFromBytes(folder);
-    return absolute.endsWith(u'/') ? QString(absolute + fileName) : QString(absolute + u'/' + fileName);
+    return absolute.endsWith(u'/') ? QString(absolute + fileName)
+                                   : QString(absolute + u'/' + fileName);
 }
 
 } // namespace page

@@ -51,8 +51,8 @@ UniqueFd openFolder(int at, const QByteArray &name)
 bool takesCopies(int folder, dev_t pageDevice)
 {
     struct stat status;
-    return ::fstat(folder, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0
-        && (status.st_dev == pageDevice || !keptInMemory(folder));
+    return ::fstat(folder, &status) == 0 && status.st_uid == ::geteuid()
+        && (status.st_mode & 077) == 0 && (status.st_dev == pageDevice || !keptInMemory(folder));
 }
 
 // The folder at `parentPath`, made where missing, but only where the
@@ -74,7 +74,8 @@ UniqueFd saversFolder(const QString &parentPath)
 // `parentPath`/htmlpage, made if missing.
 std::optional<PrivateFolder> namedFolder(const QString &parentPath, dev_t pageDevice)
 {
-    PrivateFolder folder{{}, saversFolder(parentPath), "htmlpage", QDir::cleanPath(parentPath) + u"/htmlpage"_s};
+    PrivateFolder folder{
+        {}, saversFolder(parentPath), "htmlpage", QDir::cleanPath(parentPath) + u"/htmlpage"_s};
     if (!folder.parent.isValid())
         return std::nullopt;
     const bool made = ::mkdirat(folder.parent.get(), folder.name.constData(), 0700) == 0;
@@ -94,7 +95,9 @@ std::optional<PrivateFolder> newFolder(const QString &parentPath, dev_t pageDevi
     if (!::mkdtemp(path.data()))
         return std::nullopt;
     const qsizetype slash = path.lastIndexOf('/');
-    PrivateFolder folder{{}, openFolder(AT_FDCWD, slash > 0 ? path.left(slash) : QByteArray("/")), path.mid(slash + 1),
+    PrivateFolder folder{{},
+                         openFolder(AT_FDCWD, slash > 0 ? path.left(slash) : QByteArray("/")),
+                         path.mid(slash + 1),
                          FileNameFromBytes(path)};
     folder.folder = openFolder(folder.parent.get(), folder.name);
     if (folder.folder.isValid() && takesCopies(folder.folder.get(), pageDevice))
@@ -149,14 +152,15 @@ Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const st
     std::optional<NewFile> file = NewFile::create(folder.get(), 0600);
     if (!file)
         return Copied::NotBegun;
-    return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup) ? Copied::Yes
-                                                                                           : Copied::Failed;
+    return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup)
+        ? Copied::Yes
+        : Copied::Failed;
 }
 
 } // namespace
 
-Backup KeepBackup(const QString &path, int page, const struct stat &status, const WalkedPath &walked,
-                  bool besidePage)
+Backup KeepBackup(const QString &path, int page, const struct stat &status,
+                  const WalkedPath &walked, bool besidePage)
 {
     Backup backup;
     // Whether any folder that would keep the backup safe was tried: where
@@ -164,8 +168,8 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status, cons
     bool tried = false;
     if (besidePage) {
         UniqueFd beside(::fcntl(walked.folder.get(), F_DUPFD_CLOEXEC, 0));
-        const Copied copied = backUpInto(std::move(beside), FileNameFromBytes(walked.folderPath), page, status,
-                                         walked.name, backup);
+        const Copied copied = backUpInto(std::move(beside), FileNameFromBytes(walked.folderPath),
+                                         page, status, walked.name, backup);
         if (copied == Copied::Yes)
             return backup;
         tried = copied == Copied::Failed;
@@ -182,7 +186,8 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status, cons
         if (!folder)
             continue;
         UniqueFd backupFolder(::fcntl(folder->folder.get(), F_DUPFD_CLOEXEC, 0));
-        const Copied copied = backUpInto(std::move(backupFolder), folder->path, page, status, walked.name, backup);
+        const Copied copied =
+            backUpInto(std::move(backupFolder), folder->path, page, status, walked.name, backup);
         if (copied == Copied::Yes) {
             backup.parent = UniqueFd(::fcntl(folder->parent.get(), F_DUPFD_CLOEXEC, 0));
             backup.folderName = folder->name;

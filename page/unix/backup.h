@@ -25,9 +25,9 @@ struct Backup
     QByteArray folderName;
 };
 
-// Copies `page` (whose status is `status`) to a file named after the page and the time (BackupName), synced and named
-// only once whole, owned by the page's owner, in the first folder that
-// takes it:
+// Copies `page` (whose status is `status`) to a file named after the page and the time
+// (BackupName), synced and named only once whole, owned by the page's owner, in the first folder
+// that takes it:
 // - beside the page, where `besidePage`;
 // - the saver's own state folder, $XDG_STATE_HOME/htmlpage (by default
 //   ~/.local/state/htmlpage), never made in a home of someone else's;
@@ -38,8 +38,8 @@ struct Backup
 // such a file system itself. Throws streamWriteError where the backup
 // cannot be written, earlierPageNotSafe where no such folder is there at
 // all.
-Backup KeepBackup(const QString &path, int page, const struct stat &status, const WalkedPath &walked,
-                  bool besidePage);
+Backup KeepBackup(const QString &path, int page, const struct stat &status,
+                  const WalkedPath &walked, bool besidePage);
 
 // Removes the backup, and a folder made for it once empty; false where the
 // backup could not be removed, errno telling why.

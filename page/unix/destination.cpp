@@ -55,7 +55,8 @@ std::optional<OpenedPage> openExisting(const QString &path, const WalkedPath &wa
     page.fd = UniqueFd(fd);
     if (::fstat(fd, &page.status) != 0)
         refuse(path, errno);
-    if (page.status.st_dev != walked.existing->st_dev || page.status.st_ino != walked.existing->st_ino)
+    if (page.status.st_dev != walked.existing->st_dev
+        || page.status.st_ino != walked.existing->st_ino)
         return std::nullopt;
     return page;
 }
@@ -67,7 +68,8 @@ bool appendOnly(int folder)
 {
     const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int flags = 0;
-    return opened.isValid() && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    return opened.isValid() && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & FS_APPEND_FL);
 }
 
 // The page goes to a new file, which takes the page's name once every byte
@@ -76,7 +78,8 @@ bool appendOnly(int folder)
 class NewFileDestination final : public PageDestination
 {
 public:
-    NewFileDestination(const QString &path, WalkedPath walked, NewFile file, std::optional<PageMetadata> earlier)
+    NewFileDestination(const QString &path, WalkedPath walked, NewFile file,
+                       std::optional<PageMetadata> earlier)
         : m_path(path)
         , m_walked(std::move(walked))
         , m_file(std::move(file))
@@ -120,7 +123,8 @@ private:
 class InPlacePage final : public InPlaceFile
 {
 public:
-    InPlacePage(const QString &path, WalkedPath walked, OpenedPage page, PageMetadata metadata, bool backupBeside)
+    InPlacePage(const QString &path, WalkedPath walked, OpenedPage page, PageMetadata metadata,
+                bool backupBeside)
         : m_path(path)
         , m_walked(std::move(walked))
         , m_page(std::move(page))
@@ -159,15 +163,20 @@ public:
         // The truncate also gives back the room reserved past the page's end.
         // The mode after the last change of size: a truncate clears set-id
         // bits too.
-        return ::ftruncate(fd(), size) == 0 && m_metadata.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
+        return ::ftruncate(fd(), size) == 0 && m_metadata.giveAfterWriting(fd())
+            && ::fsync(fd()) == 0;
     }
 
     bool putBack() override
     {
-        return copyContents(m_backup.file.get(), fd(), m_page.status.st_size) && finish(m_page.status.st_size);
+        return copyContents(m_backup.file.get(), fd(), m_page.status.st_size)
+            && finish(m_page.status.st_size);
     }
 
-    QString removeBackup() override { return RemoveBackup(m_backup) ? QString() : reasonFor(errno); }
+    QString removeBackup() override
+    {
+        return RemoveBackup(m_backup) ? QString() : reasonFor(errno);
+    }
 
 private:
     int fd() const { return m_page.fd.get(); }
@@ -185,8 +194,11 @@ private:
 bool mountPoint(const WalkedPath &walked)
 {
     struct statx status;
-    return ::statx(walked.folder.get(), walked.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0
-        && (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    return ::statx(walked.folder.get(), walked.name.constData(), AT_SYMLINK_NOFOLLOW,
+                   STATX_BASIC_STATS, &status)
+        == 0
+        && (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 std::unique_ptr<PageDestination> newPage(const QString &path, WalkedPath walked)
@@ -194,13 +206,15 @@ std::unique_ptr<PageDestination> newPage(const QString &path, WalkedPath walked)
     std::optional<NewFile> file = NewFile::create(walked.folder.get(), 0666);
     if (!file)
         refuse(path, errno);
-    return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file), std::nullopt);
+    return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
+                                                std::nullopt);
 }
 
 // A page with one name, in a folder that takes a new file, is replaced when
 // the new file can be given all the page is; otherwise it is written in
 // place, which only a saver who may read it can do safely.
-std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath walked, OpenedPage page,
+std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath walked,
+                                              OpenedPage page,
                                               const std::function<qint64()> &pageSize)
 {
     const bool folderKeepsNames = appendOnly(walked.folder.get());
@@ -210,18 +224,21 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath wa
     if (page.status.st_nlink == 1 && !folderKeepsNames && !mountPoint(walked)) {
         std::optional<NewFile> file = NewFile::create(walked.folder.get(), 0600);
         if (file && metadata.giveBeforeWriting(file->fd()))
-            return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file), std::move(metadata));
+            return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
+                                                        std::move(metadata));
     }
     if (!page.readable)
         refuse(path, EACCES); // no backup could be kept of the earlier page
-    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(walked), std::move(page),
-                                                                 std::move(metadata), !folderKeepsNames),
+    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(walked),
+                                                            std::move(page), std::move(metadata),
+                                                            !folderKeepsNames),
                               pageSize());
 }
 
 } // namespace
 
-std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const std::function<qint64()> &pageSize)
+std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
+                                                     const std::function<qint64()> &pageSize)
 {
     // The system would read the name only up to its first NUL.
     if (path.contains(QChar(0)))

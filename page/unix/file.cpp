@@ -22,13 +22,15 @@ void refuse(const QString &path, int error)
 
 bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
 {
-    return WriteInPieces(data, size, offset, [fd](const char *piece, qint64 length, qint64 where) -> qint64 {
-        const ssize_t done = retryingOnInterrupt(
-            [&] { return where < 0 ? ::write(fd, piece, length) : ::pwrite(fd, piece, length, where); });
-        if (done == 0) // no progress and no reason: a full disk, in effect
-            errno = ENOSPC;
-        return done;
-    });
+    return WriteInPieces(
+        data, size, offset, [fd](const char *piece, qint64 length, qint64 where) -> qint64 {
+            const ssize_t done = retryingOnInterrupt([&] {
+                return where < 0 ? ::write(fd, piece, length) : ::pwrite(fd, piece, length, where);
+            });
+            if (done == 0) // no progress and no reason: a full disk, in effect
+                errno = ENOSPC;
+            return done;
+        });
 }
 
 bool copyContents(int from, int to, qint64 size)
@@ -36,12 +38,15 @@ bool copyContents(int from, int to, qint64 size)
     return CopyThroughBuffer(
         size,
         [&](char *data, qint64 wanted, qint64 offset) -> qint64 {
-            const ssize_t got = retryingOnInterrupt([&] { return ::pread(from, data, wanted, offset); });
+            const ssize_t got =
+                retryingOnInterrupt([&] { return ::pread(from, data, wanted, offset); });
             if (got == 0)
                 errno = EIO; // the file is shorter than it was: copy nothing half
             return got;
         },
-        [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
+        [&](const char *data, qint64 length, qint64 offset) {
+            return writeAll(to, data, length, offset);
+        });
 }
 
 bool syncFolder(int folder, int file)

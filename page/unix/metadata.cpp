@@ -29,7 +29,8 @@ bool hasCapability(int capability)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    return ::syscall(SYS_capget, &header, data) == 0 && (data[capability / 32].effective & (1u << (capability % 32)));
+    return ::syscall(SYS_capget, &header, data) == 0
+        && (data[capability / 32].effective & (1u << (capability % 32)));
 }
 
 bool inGroup(gid_t group)
@@ -57,7 +58,8 @@ std::optional<QByteArrayList> attributeNames(int file)
 {
     ssize_t size = ::flistxattr(file, nullptr, 0);
     if (size < 0)
-        return errno == ENOTSUP ? std::optional(QByteArrayList()) : std::nullopt; // a file system without them
+        return errno == ENOTSUP ? std::optional(QByteArrayList())
+                                : std::nullopt; // a file system without them
     QByteArray names(size, Qt::Uninitialized);
     size = ::flistxattr(file, names.data(), names.size());
     if (size < 0)
@@ -140,7 +142,9 @@ bool PageMetadata::giveAfterWriting(int file) const
     if (::fstat(file, &status) != 0 || (status.st_mode & 07777) != mode)
         return false;
     return !m_capabilities
-        || ::fsetxattr(file, CapabilitiesAttribute, m_capabilities->constData(), m_capabilities->size(), 0) == 0;
+        || ::fsetxattr(file, CapabilitiesAttribute, m_capabilities->constData(),
+                       m_capabilities->size(), 0)
+        == 0;
 }
 
 LostOnSave PageMetadata::lostBySaver() const

@@ -37,7 +37,8 @@ void removeStaleHiddenFiles(int folder)
     while (const dirent *entry = ::readdir(entries)) {
         if (qstrncmp(entry->d_name, HiddenPrefix, sizeof HiddenPrefix - 1) != 0)
             continue;
-        const UniqueFd file(::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const UniqueFd file(
+            ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status;
         if (file.isValid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
             && status.st_uid == ::geteuid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
@@ -110,7 +111,8 @@ std::optional<NewFile> NewFile::create(int folder, mode_t mode)
     for (;;) {
         const QByteArray name = hiddenName();
         const int fd = retryingOnInterrupt([&] {
-            return ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            return ::openat(folder, name.constData(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         });
         if (fd >= 0) {
             ::flock(fd, LOCK_EX | LOCK_NB);
@@ -125,7 +127,9 @@ bool NewFile::linkHidden()
 {
     for (;;) {
         const QByteArray name = hiddenName();
-        if (::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(),
+                     AT_SYMLINK_FOLLOW)
+            == 0) {
             m_hiddenName = name;
             return true;
         }
@@ -137,7 +141,9 @@ bool NewFile::linkHidden()
 bool NewFile::link(const QByteArray &name)
 {
     if (m_hiddenName.isEmpty())
-        return ::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        return ::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(),
+                        AT_SYMLINK_FOLLOW)
+            == 0;
     if (::linkat(m_folder, m_hiddenName.constData(), m_folder, name.constData(), 0) == 0) {
         ::unlinkat(m_folder, std::exchange(m_hiddenName, QByteArray()).constData(), 0);
         return true;
@@ -145,7 +151,9 @@ bool NewFile::link(const QByteArray &name)
     if (!noHardLinks(errno))
         return false;
     // No hard links (FAT, exFAT): a rename that replaces nothing...
-    if (::renameat2(m_folder, m_hiddenName.constData(), m_folder, name.constData(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(m_folder, m_hiddenName.constData(), m_folder, name.constData(),
+                    RENAME_NOREPLACE)
+        == 0) {
         m_hiddenName.clear();
         return true;
     }
@@ -154,7 +162,8 @@ bool NewFile::link(const QByteArray &name)
     // ...or, where the file system takes no such rename, the name taken
     // first by an empty file of the save's own, which the rename replaces.
     const UniqueFd placeholder(retryingOnInterrupt([&] {
-        return ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return ::openat(m_folder, name.constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }));
     if (!placeholder.isValid())
         return false;

@@ -8,7 +8,6 @@
 
 #include <QDir>
 
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace page::detail {
@@ -19,7 +18,8 @@ namespace {
 QString privateBackupFolder()
 {
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    return local.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(local)) + u"/htmlpage"_s;
+    return local.isEmpty() ? QString()
+                           : QDir::cleanPath(QDir::fromNativeSeparators(local)) + u"/htmlpage"_s;
 }
 
 } // namespace
@@ -35,8 +35,10 @@ Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QStri
         // Open to no one the page is not, from its first byte on.
         backup.file = CreateNewFile(folder, hidden, PageMetadata(page));
         backup.path = folder + u'/' + name;
-        if (backup.file.isValid() && copyContents(page, backup.file.get(), size) && FlushFileBuffers(backup.file.get())
-            && MoveFileExW(nativeOf(hidden).c_str(), nativeOf(backup.path).c_str(), MOVEFILE_WRITE_THROUGH))
+        if (backup.file.isValid() && copyContents(page, backup.file.get(), size)
+            && FlushFileBuffers(backup.file.get())
+            && MoveFileExW(nativeOf(hidden).c_str(), nativeOf(backup.path).c_str(),
+                           MOVEFILE_WRITE_THROUGH))
             return backup;
         backup.file.reset();
         if (!hidden.isEmpty())

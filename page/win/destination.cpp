@@ -33,7 +33,10 @@ struct ExistingPage
     // Linux, and the link stays a link.
     QString finalPath;
 
-    qint64 size() const { return qint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow; }
+    qint64 size() const
+    {
+        return qint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+    }
 };
 
 // The path the system reached the open file by, links followed; `path`
@@ -60,15 +63,16 @@ std::optional<ExistingPage> openExistingPage(const QString &path)
 {
     ExistingPage page;
     page.handle = UniqueHandle(CreateFileW(nativeOf(path).c_str(), GENERIC_WRITE | GENERIC_READ,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!page.handle.isValid()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND)
             return std::nullopt;
         refuse(path, error);
     }
-    if (GetFileType(page.handle.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(page.handle.get(), &page.information)
+    if (GetFileType(page.handle.get()) != FILE_TYPE_DISK
+        || !GetFileInformationByHandle(page.handle.get(), &page.information)
         || (page.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         refuse(path, NotARegularFile);
     page.finalPath = finalPathOf(page.handle.get(), path);
@@ -82,7 +86,7 @@ class NewFileDestination final : public PageDestination
 {
 public:
     NewFileDestination(const QString &path, std::optional<ExistingPage> page, UniqueHandle file,
-                         const QString &filePath)
+                       const QString &filePath)
         : m_path(path)
         , m_page(std::move(page))
         , m_file(std::move(file))
@@ -110,7 +114,8 @@ public:
             throw streamWriteError();
         if (m_page)
             replace();
-        else if (!MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(m_path).c_str(), MOVEFILE_WRITE_THROUGH))
+        else if (!MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(m_path).c_str(),
+                              MOVEFILE_WRITE_THROUGH))
             refuse(m_path, GetLastError());
         m_filePath.clear();
     }
@@ -123,18 +128,20 @@ private:
     void replace()
     {
         const QString target = m_page->finalPath;
-        const QString backup = folderOf(target) + u"/.htmlpage-earlier-" + QString::number(GetCurrentProcessId())
-            + u'-' + QString::number(GetTickCount64());
+        const QString backup = folderOf(target) + u"/.htmlpage-earlier-"
+            + QString::number(GetCurrentProcessId()) + u'-' + QString::number(GetTickCount64());
         m_page.reset();
-        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_filePath).c_str(), nativeOf(backup).c_str(),
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_filePath).c_str(),
+                         nativeOf(backup).c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                         nullptr)) {
             DeleteFileW(nativeOf(backup).c_str());
             return;
         }
         const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
             refuse(m_path, error); // both as they were
-        if (MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(target).c_str(),
+                        MOVEFILE_WRITE_THROUGH)) {
             DeleteFileW(nativeOf(backup).c_str());
             return;
         }
@@ -175,7 +182,8 @@ public:
 
     QString keepBackup() override
     {
-        m_backup = KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(), m_page.finalPath);
+        m_backup =
+            KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(), m_page.finalPath);
         return m_backup.path;
     }
 
@@ -188,7 +196,8 @@ public:
     {
         LARGE_INTEGER end;
         end.QuadPart = size;
-        return SetFilePointerEx(page(), end, nullptr, FILE_BEGIN) && SetEndOfFile(page()) && FlushFileBuffers(page());
+        return SetFilePointerEx(page(), end, nullptr, FILE_BEGIN) && SetEndOfFile(page())
+            && FlushFileBuffers(page());
     }
 
     bool putBack() override
@@ -196,7 +205,10 @@ public:
         return copyContents(m_backup.file.get(), page(), m_page.size()) && finish(m_page.size());
     }
 
-    QString removeBackup() override { return RemoveBackup(m_backup) ? QString() : reasonFor(GetLastError()); }
+    QString removeBackup() override
+    {
+        return RemoveBackup(m_backup) ? QString() : reasonFor(GetLastError());
+    }
 
 private:
     HANDLE page() const { return m_page.handle.get(); }
@@ -208,7 +220,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const std::function<qint64()> &pageSize)
+std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
+                                                     const std::function<qint64()> &pageSize)
 {
     // The system would read the name only up to its first NUL.
     if (path.contains(QChar(0)))
@@ -222,7 +235,8 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path, const 
         UniqueHandle file = CreateNewFile(folderOf(page ? page->finalPath : path), filePath,
                                           PageMetadata(page ? page->handle.get() : nullptr));
         if (file.isValid())
-            return std::make_unique<NewFileDestination>(path, std::move(page), std::move(file), filePath);
+            return std::make_unique<NewFileDestination>(path, std::move(page), std::move(file),
+                                                        filePath);
         if (!page)
             refuse(path, GetLastError());
     }

@@ -8,15 +8,14 @@
 
 #include <algorithm>
 
-
 namespace page::detail {
 
 QString reasonFor(DWORD error)
 {
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     const QString reason = length ? QString::fromWCharArray(text, length) : QString::number(error);
     LocalFree(text);
     return reason;
@@ -46,7 +45,6 @@ std::wstring nativeOf(const QString &path)
     return native.toStdWString();
 }
 
-
 namespace {
 
 // Where a read or a write on a synchronous handle takes place.
@@ -62,12 +60,15 @@ OVERLAPPED at(qint64 offset)
 
 bool writeAll(HANDLE file, const char *data, qint64 size, qint64 offset)
 {
-    return WriteInPieces(data, size, offset, [file](const char *piece, qint64 length, qint64 where) -> qint64 {
-        OVERLAPPED position = at(where);
-        DWORD done = 0;
-        const DWORD chunk = DWORD(std::min<qint64>(length, 1 << 30));
-        return WriteFile(file, piece, chunk, &done, where < 0 ? nullptr : &position) ? qint64(done) : -1;
-    });
+    return WriteInPieces(
+        data, size, offset, [file](const char *piece, qint64 length, qint64 where) -> qint64 {
+            OVERLAPPED position = at(where);
+            DWORD done = 0;
+            const DWORD chunk = DWORD(std::min<qint64>(length, 1 << 30));
+            return WriteFile(file, piece, chunk, &done, where < 0 ? nullptr : &position)
+                ? qint64(done)
+                : -1;
+        });
 }
 
 bool copyContents(HANDLE from, HANDLE to, qint64 size)
@@ -79,7 +80,9 @@ bool copyContents(HANDLE from, HANDLE to, qint64 size)
             DWORD got = 0;
             return ReadFile(from, data, DWORD(wanted), &got, &position) ? qint64(got) : -1;
         },
-        [&](const char *data, qint64 length, qint64 offset) { return writeAll(to, data, length, offset); });
+        [&](const char *data, qint64 length, qint64 offset) {
+            return writeAll(to, data, length, offset);
+        });
 }
 
 } // namespace page::detail

@@ -10,8 +10,8 @@ PageMetadata::PageMetadata(HANDLE file)
     if (!file)
         return;
     PACL access = nullptr;
-    m_valid = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &access, nullptr,
-                              &m_descriptor)
+    m_valid = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &access, nullptr, &m_descriptor)
         == ERROR_SUCCESS;
     // Protected: nothing the new file's folder would pass on is added.
     if (m_valid)

@@ -13,7 +13,8 @@ UniqueHandle CreateNewFile(const QString &folder, QString &name, const PageMetad
             folder + u"/.htmlpage-" + QString::number(QRandomGenerator::global()->generate64(), 36);
         // Shared for deleting: it takes its own name while still open (the
         // backup of a page written in place), which Windows otherwise refuses.
-        UniqueHandle file(CreateFileW(nativeOf(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+        UniqueHandle file(CreateFileW(nativeOf(candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_DELETE,
                                       metadata.descriptor() ? &attributes : nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.isValid()) {

@@ -12,6 +12,7 @@ namespace page::detail {
 // open for reading and writing, with the access list `metadata` holds (else
 // the folder's), to be given its own name once whole; `name` is set to its
 // path. An invalid handle where the folder takes none.
-UniqueHandle CreateNewFile(const QString &folder, QString &name, const PageMetadata &metadata = PageMetadata());
+UniqueHandle CreateNewFile(const QString &folder, QString &name,
+                           const PageMetadata &metadata = PageMetadata());
 
 } // namespace page::detail

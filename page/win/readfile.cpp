@@ -12,13 +12,15 @@ namespace page::detail {
 QByteArray ReadPageFile(const QString &path, qint64 limit)
 {
     // A folder is refused here, by the system.
-    UniqueHandle file(CreateFileW(nativeOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(nativeOf(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isValid())
         throw cannotOpen(path, reasonFor(GetLastError()));
     // Reading a device or a pipe could block.
     BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information)
+    if (GetFileType(file.get()) != FILE_TYPE_DISK
+        || !GetFileInformationByHandle(file.get(), &information)
         || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw notARegularFile(path);
     const qint64 size = qint64(information.nFileSizeHigh) << 32 | information.nFileSizeLow;

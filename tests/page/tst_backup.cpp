@@ -38,7 +38,9 @@ QByteArray nameOf(const QString &path)
 bool pageWithSecondName(const QString &path)
 {
     return writeBytes(path, Earlier) && ::chmod(nameOf(path).constData(), 0666) == 0
-        && ::link(nameOf(path).constData(), nameOf(QFileInfo(path).absolutePath() + u"/other"_s).constData()) == 0;
+        && ::link(nameOf(path).constData(),
+                  nameOf(QFileInfo(path).absolutePath() + u"/other"_s).constData())
+        == 0;
 }
 
 // A folder on the disk the build is on, not in the (maybe in-memory)
@@ -129,7 +131,9 @@ void TestBackup::copyWhereTheSaverMay()
     // Where nobody can reach them.
     for (const ScratchMount *mount : {&runtime, &memoryTemporary})
         QCOMPARE(::chmod(nameOf(QFileInfo(mount->path()).path()).constData(), 0755), 0);
-    QCOMPARE(::chown(nameOf(runtime.path()).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody), 0);
+    QCOMPARE(::chown(nameOf(runtime.path()).constData(), AsUnprivilegedUser::Nobody,
+                     AsUnprivilegedUser::Nobody),
+             0);
     QCOMPARE(::chmod(nameOf(runtime.path()).constData(), 0700), 0);
     const QString temporary = temporaryOnDisk ? diskTemporary.path() : memoryTemporary.path();
     QCOMPARE(::chmod(nameOf(temporary).constData(), 01777), 0);
@@ -149,7 +153,8 @@ void TestBackup::copyWhereTheSaverMay()
         failure = failureOf(path, NewText);
     }
 
-    QCOMPARE(failure, saved ? QString() : message::cannotCreate(path, message::reason::EarlierPageNotSafe));
+    QCOMPARE(failure,
+             saved ? QString() : message::cannotCreate(path, message::reason::EarlierPageNotSafe));
     QCOMPARE(readBytes(path), saved ? withByteOrderMark(NewText) : Earlier);
     QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
     // Nothing made in a home of someone else's, nothing left anywhere.
@@ -173,7 +178,9 @@ void TestBackup::stateFolderOpenToOthers_takesNoCopy()
     const QString open = state.filePath(u"htmlpage"_s);
     QVERIFY(QDir(state.path()).mkdir(u"htmlpage"_s));
     for (const QString &folder : {state.path(), open})
-        QCOMPARE(::chown(nameOf(folder).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody), 0);
+        QCOMPARE(::chown(nameOf(folder).constData(), AsUnprivilegedUser::Nobody,
+                         AsUnprivilegedUser::Nobody),
+                 0);
     QCOMPARE(::chmod(nameOf(open).constData(), 0777), 0);
     QCOMPARE(::chmod(nameOf(temporary.path()).constData(), 01777), 0);
     Environment environment;
@@ -183,8 +190,10 @@ void TestBackup::stateFolderOpenToOthers_takesNoCopy()
     QString failure;
     {
         const syscalls::HookGuard hook([&](const syscalls::Event &event) {
-            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename) && event.name.endsWith(".bak")) {
-                const QString folder = QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
+            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
+                && event.name.endsWith(".bak")) {
+                const QString folder =
+                    QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
                 copiesIn << (folder == open ? u"the open folder"_s : u"elsewhere"_s);
             }
         });
@@ -211,7 +220,8 @@ void TestBackup::copyName_cutAtACharacter()
     QString failure;
     {
         const syscalls::HookGuard hook([&](const syscalls::Event &event) {
-            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename) && event.name.endsWith(".bak"))
+            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
+                && event.name.endsWith(".bak"))
                 names << event.name;
         });
         failure = failureOf(path, NewText);
@@ -258,7 +268,9 @@ void TestBackup::copy_belongsToThePagesOwner()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"index.html"_s);
     QVERIFY(pageWithSecondName(path));
-    QCOMPARE(::chown(nameOf(path).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody), 0);
+    QCOMPARE(
+        ::chown(nameOf(path).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody),
+        0);
     QCOMPARE(::chmod(nameOf(path).constData(), 0600), 0);
     QList<uid_t> copyOwners;
     {
@@ -268,7 +280,8 @@ void TestBackup::copy_belongsToThePagesOwner()
                 return;
             for (const QString &name : entriesOf(dir.path())) {
                 struct stat status;
-                if (name.endsWith(u".bak"_s) && ::stat(nameOf(dir.filePath(name)).constData(), &status) == 0)
+                if (name.endsWith(u".bak"_s)
+                    && ::stat(nameOf(dir.filePath(name)).constData(), &status) == 0)
                     copyOwners << status.st_uid;
             }
         });

@@ -30,8 +30,8 @@ namespace {
 using Calls = QList<Call>;
 
 // Every step that changes something on disk.
-const Calls EveryStep{Call::Write, Call::Sync,  Call::Truncate, Call::Allocate, Call::Rename,
-                       Call::Link,  Call::Unlink, Call::Chmod,   Call::SetAttribute};
+const Calls EveryStep{Call::Write, Call::Sync,   Call::Truncate, Call::Allocate,    Call::Rename,
+                      Call::Link,  Call::Unlink, Call::Chmod,    Call::SetAttribute};
 
 enum class Scene {
     Replace,
@@ -113,9 +113,11 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole_data()
 
     // A new file has no name until it is whole: killed while it is written,
     // it leaves nothing.
-    QTest::newRow("replace, killed while the new file is written") << Scene::Replace << Calls{Call::Write};
+    QTest::newRow("replace, killed while the new file is written")
+        << Scene::Replace << Calls{Call::Write};
     QTest::newRow("new page, killed while it is written") << Scene::NewPage << Calls{Call::Write};
-    QTest::newRow("in place (second name), killed at any step") << Scene::InPlaceSecondName << EveryStep;
+    QTest::newRow("in place (second name), killed at any step")
+        << Scene::InPlaceSecondName << EveryStep;
     QTest::newRow("in place (folder takes no new file), killed at any step")
         << Scene::InPlaceFolderTakesNoNewFile << EveryStep;
 }
@@ -155,11 +157,17 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole()
         QDir().mkpath(folder);
         if (scene != Scene::NewPage && !writeBytes(path, earlier))
             return false;
-        if (scene == Scene::InPlaceSecondName && ::link(QFile::encodeName(path).constData(), QFile::encodeName(folder + u"/other.html"_s).constData()) != 0)
+        if (scene == Scene::InPlaceSecondName
+            && ::link(QFile::encodeName(path).constData(),
+                      QFile::encodeName(folder + u"/other.html"_s).constData())
+                != 0)
             return false;
         if (asNobody) // the page writable, the folder not; the state folder the saver's
-            return ::chmod(QFile::encodeName(path).constData(), 0666) == 0 && ::chmod(QFile::encodeName(folder).constData(), 0555) == 0
-                && ::chown(QFile::encodeName(state.path()).constData(), AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody) == 0;
+            return ::chmod(QFile::encodeName(path).constData(), 0666) == 0
+                && ::chmod(QFile::encodeName(folder).constData(), 0555) == 0
+                && ::chown(QFile::encodeName(state.path()).constData(), AsUnprivilegedUser::Nobody,
+                           AsUnprivilegedUser::Nobody)
+                == 0;
         return true;
     };
 
@@ -168,25 +176,30 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole()
         QVERIFY(setUp());
         const QStringList entries = entriesOf(folder);
         const Outcome outcome = saveKilledAt(path, crashPoints, crashAt, asNobody);
-        QVERIFY2(outcome != Outcome::Failed, qPrintable(u"the save failed at step %1"_s.arg(crashAt)));
+        QVERIFY2(outcome != Outcome::Failed,
+                 qPrintable(u"the save failed at step %1"_s.arg(crashAt)));
         const QByteArray page = readBytes(path);
         if (outcome == Outcome::Completed) {
             QCOMPARE(page, saved);
-            QCOMPARE(entriesOf(folder), scene == Scene::NewPage ? QStringList{u"index.html"_s} : entries);
+            QCOMPARE(entriesOf(folder),
+                     scene == Scene::NewPage ? QStringList{u"index.html"_s} : entries);
             break;
         }
         const QString where = u"killed at step %1"_s.arg(crashAt);
         if (scene == Scene::Replace || scene == Scene::NewPage) {
             QVERIFY2(page == (scene == Scene::NewPage ? QByteArray() : earlier), qPrintable(where));
-            QVERIFY2(entriesOf(folder) == entries, qPrintable(where + u": "_s + entriesOf(folder).join(u' ')));
+            QVERIFY2(entriesOf(folder) == entries,
+                     qPrintable(where + u": "_s + entriesOf(folder).join(u' ')));
             continue;
         }
         const QMap<QString, QByteArray> copies = copiesIn(copyFolders);
-        QVERIFY2(page == earlier || page == saved || copies.values().contains(earlier),
-                 qPrintable(where + u": the page is neither old nor new, and no copy of it is whole"_s));
+        QVERIFY2(
+            page == earlier || page == saved || copies.values().contains(earlier),
+            qPrintable(where + u": the page is neither old nor new, and no copy of it is whole"_s));
         // The state folder takes the copy: nothing is made in the temporary
         // folder, to be left there by a kill.
-        QVERIFY2(entriesOf(temporary.path()).isEmpty(), qPrintable(where + u": "_s + entriesOf(temporary.path()).join(u' ')));
+        QVERIFY2(entriesOf(temporary.path()).isEmpty(),
+                 qPrintable(where + u": "_s + entriesOf(temporary.path()).join(u' ')));
     }
     // The hook did kill it, at each step up to the save's last.
     QVERIFY2(crashAt > 2, qPrintable(u"completed once killed at step %1"_s.arg(crashAt)));

@@ -38,7 +38,8 @@ void TestMarkup::elementMarkup_data()
     QTest::newRow("6") << 6 << u"Итог"_s << u"<h6>Итог</h6>"_s;
     QTest::newRow("empty quotation") << 0 << QString() << u"<blockquote></blockquote>"_s;
     QTest::newRow("empty heading") << 1 << QString() << u"<h1></h1>"_s;
-    QTest::newRow("typed markup passes through") << 0 << u"a<b"_s << u"<blockquote>a<b</blockquote>"_s;
+    QTest::newRow("typed markup passes through")
+        << 0 << u"a<b"_s << u"<blockquote>a<b</blockquote>"_s;
     QTest::newRow("nothing trimmed or escaped") << 3 << u" &\"> "_s << u"<h3> &\"> </h3>"_s;
 }
 
@@ -86,7 +87,8 @@ void TestMarkup::paragraphMarkup_data()
 
     QTest::newRow("size 0, empty paragraph")
         << QString() << QString() << 0 << u"<p><span style=\"font-size:0px;\"></span> </p>"_s;
-    QTest::newRow("size -3") << QString() << u"x"_s << -3 << u"<p><span style=\"font-size:-3px;\">x</span> </p>"_s;
+    QTest::newRow("size -3") << QString() << u"x"_s << -3
+                             << u"<p><span style=\"font-size:-3px;\">x</span> </p>"_s;
     QTest::newRow("size 14, the typical road")
         << u"<h2>Привет</h2>\r\n"_s << u"<b>Текст</b>"_s << 14
         << u"<h2>Привет</h2>\r\n<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s;
@@ -97,9 +99,11 @@ void TestMarkup::paragraphMarkup_data()
         << QString() << u"x"_s << -std::numeric_limits<int>::max()
         << u"<p><span style=\"font-size:-2147483647px;\">x</span> </p>"_s;
     QTest::newRow("line breaks inside the paragraph are kept")
-        << QString() << u"a\r\n\r\nb\r\n"_s << 1 << u"<p><span style=\"font-size:1px;\">a\r\n\r\nb\r\n</span> </p>"_s;
+        << QString() << u"a\r\n\r\nb\r\n"_s << 1
+        << u"<p><span style=\"font-size:1px;\">a\r\n\r\nb\r\n</span> </p>"_s;
     QTest::newRow("continues the body's last line")
-        << u"<p>1</p>"_s << u"x"_s << 2 << u"<p>1</p><p><span style=\"font-size:2px;\">x</span> </p>"_s;
+        << u"<p>1</p>"_s << u"x"_s << 2
+        << u"<p>1</p><p><span style=\"font-size:2px;\">x</span> </p>"_s;
 }
 
 void TestMarkup::paragraphMarkup()
@@ -116,8 +120,9 @@ void TestMarkup::elementAfterParagraph_startsItsOwnLine()
 {
     const QString body = ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
 
-    QCOMPARE(AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
-             u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\">x</span> </p>\r\n<blockquote>Q</blockquote>"_s);
+    QCOMPARE(
+        AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
+        u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\">x</span> </p>\r\n<blockquote>Q</blockquote>"_s);
 }
 
 QTEST_APPLESS_MAIN(TestMarkup)

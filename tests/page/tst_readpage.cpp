@@ -47,41 +47,50 @@ void TestReadPage::splitPage_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("tail");
 
-    QTest::newRow("the program's own page") << InitialHead << Heading + Paragraph + u"\r\n"_s << InitialTail;
+    QTest::newRow("the program's own page")
+        << InitialHead << Heading + Paragraph + u"\r\n"_s << InitialTail;
     QTest::newRow("empty body") << InitialHead << QString() << InitialTail;
     // The body's last line holds "</body>": the tail starts there.
-    QTest::newRow("body without a last line break") << InitialHead << Heading << Paragraph + InitialTail;
-    QTest::newRow("no empty line after <body>") << u"<html>\r\n<body class=\"x\">\r\n"_s << u"<p>a</p>\r\n"_s
-                                                << u"</body>\r\n</html>"_s;
-    QTest::newRow("upper-case tags, LF lines") << u"<HTML>\n<BODY>\n\n"_s << u"<P>a</P>\n"_s << u"</BODY>\n</HTML>\n"_s;
+    QTest::newRow("body without a last line break")
+        << InitialHead << Heading << Paragraph + InitialTail;
+    QTest::newRow("no empty line after <body>")
+        << u"<html>\r\n<body class=\"x\">\r\n"_s << u"<p>a</p>\r\n"_s << u"</body>\r\n</html>"_s;
+    QTest::newRow("upper-case tags, LF lines")
+        << u"<HTML>\n<BODY>\n\n"_s << u"<P>a</P>\n"_s << u"</BODY>\n</HTML>\n"_s;
     QTest::newRow("lone CR lines") << u"<body>\r\r"_s << u"a\r"_s << u"</body>\r"_s;
-    QTest::newRow("<bodyguard> is no body tag") << QString() << u"<bodyguard>\r\n</bodyguards>\r\n"_s << QString();
+    QTest::newRow("<bodyguard> is no body tag")
+        << QString() << u"<bodyguard>\r\n</bodyguards>\r\n"_s << QString();
     QTest::newRow("no tags at all") << QString() << u"just text\r\nand more"_s << QString();
     QTest::newRow("only <body>") << u"<body>\r\n"_s << u"text"_s << QString();
     QTest::newRow("only </body>") << QString() << u"text\r\n"_s << u"</body>"_s;
     QTest::newRow("both tags on one line") << u"<body></body>\r\n"_s << QString() << u"x"_s;
-    QTest::newRow("a second </body> in the body") << u"<body>\r\n"_s << u"</body>\r\n<p>x</p>\r\n"_s
-                                                  << u"</body>\r\n"_s;
+    QTest::newRow("a second </body> in the body")
+        << u"<body>\r\n"_s << u"</body>\r\n<p>x</p>\r\n"_s << u"</body>\r\n"_s;
     QTest::newRow("empty page") << QString() << QString() << QString();
     // Only real tags count.
     QTest::newRow("<body> in a comment before the real one")
-        << u"<html><head><!-- <body> -->\n<title>t</title></head>\n<body>\n"_s << u"<p>a</p>\n"_s << u"</body>"_s;
+        << u"<html><head><!-- <body> -->\n<title>t</title></head>\n<body>\n"_s << u"<p>a</p>\n"_s
+        << u"</body>"_s;
     QTest::newRow("<body> in a script")
-        << u"<head><script>document.write('<body>');\nvar a = 1 < 2;</script>\n</head>\n<body>\n"_s << u"x\n"_s
-        << u"</body>\n"_s;
+        << u"<head><script>document.write('<body>');\nvar a = 1 < 2;</script>\n</head>\n<body>\n"_s
+        << u"x\n"_s << u"</body>\n"_s;
     QTest::newRow("<body> in a style, upper case")
         << u"<HEAD><STYLE>/* <body> */</STYLE>\n</HEAD>\n<BODY>\n"_s << u"x\n"_s << u"</BODY>\n"_s;
     QTest::newRow("<body> in attribute values")
-        << u"<meta content=\"<body>\">\n<meta content='</body>'>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+        << u"<meta content=\"<body>\">\n<meta content='</body>'>\n<body>\n"_s << u"x\n"_s
+        << u"</body>\n"_s;
     QTest::newRow("an unquoted value with an apostrophe")
         << u"<meta name=x content=it's>\n<body>\n"_s << u"'x'\n"_s << u"</body>\n"_s;
     QTest::newRow("</body> in a comment after the real one")
         << u"<body>\n"_s << u"x\n"_s << u"</body>\n<!-- </body> -->\n</html>\n"_s;
     QTest::newRow("</body> in a script in the body")
         << u"<body>\n"_s << u"<script>var s = \"</body>\";</script>\n"_s << u"</body>\n"_s;
-    QTest::newRow("<body> in a title") << u"<title>A <body> page</title>\n<body>\n"_s << u"x\n"_s << u"</body>"_s;
-    QTest::newRow("a comment never closed") << QString() << u"<!-- <body>\n</body>\n"_s << QString();
-    QTest::newRow("a less-than sign in text") << u"<body>\n"_s << u"a < b, 2<3\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in a title")
+        << u"<title>A <body> page</title>\n<body>\n"_s << u"x\n"_s << u"</body>"_s;
+    QTest::newRow("a comment never closed")
+        << QString() << u"<!-- <body>\n</body>\n"_s << QString();
+    QTest::newRow("a less-than sign in text")
+        << u"<body>\n"_s << u"a < b, 2<3\n"_s << u"</body>\n"_s;
 }
 
 void TestReadPage::splitPage()
@@ -102,10 +111,12 @@ void TestReadPage::readPage_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF<p>\xD0\x96</p>") << u"<p>Ж</p>"_s;
+    QTest::newRow("byte order mark dropped")
+        << QByteArray("\xEF\xBB\xBF<p>\xD0\x96</p>") << u"<p>Ж</p>"_s;
     QTest::newRow("no byte order mark") << QByteArray("<p>\xD0\x96</p>") << u"<p>Ж</p>"_s;
-    QTest::newRow("a second mark is a character")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << u"\uFEFFa"_s;
+    QTest::newRow("a second mark is a character") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                "a")
+                                                  << u"\uFEFFa"_s;
     QTest::newRow("line breaks as they are") << QByteArray("a\r\nb\nc\rd") << u"a\r\nb\nc\rd"_s;
     QTest::newRow("astral characters") << QByteArray("\xF0\x9F\x98\x80") << u"😀"_s;
     QTest::newRow("NUL kept") << QByteArray("a\0b", 3) << u"a"_s + QChar(0) + u"b"_s;
@@ -148,7 +159,8 @@ void TestReadPage::readPage_refused()
     QTemporaryDir dir;
     QVERIFY(makeUnopenablePages(dir.path()));
 
-    QCOMPARE(failureToOpen(dir.filePath(name)), message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason));
+    QCOMPARE(failureToOpen(dir.filePath(name)),
+             message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason));
 }
 
 void TestReadPage::readPage_atTheLimit_data()
@@ -160,7 +172,8 @@ void TestReadPage::readPage_atTheLimit_data()
     constexpr qint64 limit = qint64(64) << 20;
     const QByteArray mark("\xEF\xBB\xBF");
     QTest::newRow("exactly 64 MB") << QByteArray() << limit << true;
-    QTest::newRow("64 MB and a byte order mark, as the program saves it") << mark << limit + 3 << true;
+    QTest::newRow("64 MB and a byte order mark, as the program saves it")
+        << mark << limit + 3 << true;
     QTest::newRow("a byte past 64 MB") << QByteArray() << limit + 1 << false;
     QTest::newRow("a byte past 64 MB and a byte order mark") << mark << limit + 4 << false;
 }
@@ -174,7 +187,8 @@ void TestReadPage::readPage_atTheLimit()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"page.html"_s);
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(start) == start.size() && file.resize(size));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(start) == start.size()
+            && file.resize(size));
     file.close();
 
     const std::optional<QString> failure = [&]() -> std::optional<QString> {

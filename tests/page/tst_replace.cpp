@@ -48,7 +48,8 @@ enum class DiskFault {
     RenameRefused,
 };
 
-const QByteArray NewPageBytes = QByteArray("\xEF\xBB\xBF") + QByteArray("новая страница").repeated(10);
+const QByteArray NewPageBytes =
+    QByteArray("\xEF\xBB\xBF") + QByteArray("новая страница").repeated(10);
 
 QString newPageText()
 {
@@ -94,15 +95,19 @@ QStringList metadataOf(const QString &path)
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
         return {u"missing"_s};
-    QStringList metadata{u"owner %1 group %2 mode %3 names %4 flags %5"_s.arg(status.st_uid).arg(status.st_gid)
-                             .arg(status.st_mode, 0, 8).arg(status.st_nlink).arg(flagsOf(path), 0, 16)};
+    QStringList metadata{u"owner %1 group %2 mode %3 names %4 flags %5"_s.arg(status.st_uid)
+                             .arg(status.st_gid)
+                             .arg(status.st_mode, 0, 8)
+                             .arg(status.st_nlink)
+                             .arg(flagsOf(path), 0, 16)};
     QByteArray names(4096, '\0');
     const ssize_t size = ::listxattr(name.constData(), names.data(), names.size());
     names.truncate(std::max<ssize_t>(size, 0));
     for (const QByteArray &attribute : names.split('\0')) {
         QByteArray value(4096, '\0');
-        const ssize_t length = attribute.isEmpty() ? -1 : ::getxattr(name.constData(), attribute.constData(),
-                                                                     value.data(), value.size());
+        const ssize_t length = attribute.isEmpty()
+            ? -1
+            : ::getxattr(name.constData(), attribute.constData(), value.data(), value.size());
         if (length >= 0)
             metadata << QString::fromLatin1(attribute + '=' + value.left(length).toHex());
     }
@@ -113,11 +118,13 @@ QStringList metadataOf(const QString &path)
 // group and the others with these permissions.
 QByteArray acl(quint32 user)
 {
-    struct Entry {
+    struct Entry
+    {
         quint16 tag, permissions;
         quint32 id;
     };
-    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, user}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    const Entry entries[] = {
+        {0x01, 6, ~0u}, {0x02, 6, user}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
     const quint32 version = 2;
     return QByteArray(reinterpret_cast<const char *>(&version), sizeof version)
         + QByteArray(reinterpret_cast<const char *>(entries), sizeof entries);
@@ -138,7 +145,8 @@ bool setAttribute(const char *path, const char *name, const QByteArray &value)
 bool writeSynced(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && ::fsync(file.handle()) == 0;
 }
 
 // The blocks the disk gives the file, room reserved past its end included.
@@ -150,7 +158,9 @@ qint64 blocksOf(const QString &path)
 
 bool linkAs(const QString &path, const QString &otherName)
 {
-    return ::link(nameOf(path).constData(), nameOf(QFileInfo(path).absolutePath() + u'/' + otherName).constData()) == 0;
+    return ::link(nameOf(path).constData(),
+                  nameOf(QFileInfo(path).absolutePath() + u'/' + otherName).constData())
+        == 0;
 }
 
 // Where a page written in place keeps its copy when the folder cannot.
@@ -203,7 +213,8 @@ void TestReplace::cleanup()
 {
     // Every copy is gone once a save ends, whatever its end, and so is the
     // folder made for it.
-    QVERIFY2(!QFileInfo::exists(copiesFolder()), qPrintable(entriesOf(copiesFolder()).join(u", "_s)));
+    QVERIFY2(!QFileInfo::exists(copiesFolder()),
+             qPrintable(entriesOf(copiesFolder()).join(u", "_s)));
 }
 
 void TestReplace::replace_keepsWhatThePageIs_data()
@@ -211,18 +222,24 @@ void TestReplace::replace_keepsWhatThePageIs_data()
     QTest::addColumn<Setup>("page");
     QTest::addColumn<Setup>("folder");
     QTest::addColumn<bool>("asNobody");
-    QTest::addColumn<QString>("otherName"); // a second name of the page, to read the new page through
+    QTest::addColumn<QString>(
+        "otherName"); // a second name of the page, to read the new page through
 
-    const auto mode = [](mode_t bits) { return [bits](const char *path) { return ::chmod(path, bits) == 0; }; };
+    const auto mode = [](mode_t bits) {
+        return [bits](const char *path) { return ::chmod(path, bits) == 0; };
+    };
     const auto nobodys = [](mode_t bits) {
         return [bits](const char *path) {
-            return ::chown(path, AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody) == 0 && ::chmod(path, bits) == 0;
+            return ::chown(path, AsUnprivilegedUser::Nobody, AsUnprivilegedUser::Nobody) == 0
+                && ::chmod(path, bits) == 0;
         };
     };
     const auto both = [](Setup first, Setup second) {
         return [=](const char *path) { return first(path) && second(path); };
     };
-    const auto attribute = [](const char *path) { return setAttribute(path, "user.note", "keep me"); };
+    const auto attribute = [](const char *path) {
+        return setAttribute(path, "user.note", "keep me");
+    };
     const auto aclForNobody = [](const char *path) {
         return setAttribute(path, "system.posix_acl_access", acl(AsUnprivilegedUser::Nobody));
     };
@@ -230,9 +247,13 @@ void TestReplace::replace_keepsWhatThePageIs_data()
         return setAttribute(path, "security.capability", netRawCapability());
     };
     const auto flags = [](const char *path) {
-        return setFlags(QFile::decodeName(path), flagsOf(QFile::decodeName(path)) | FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL);
+        return setFlags(QFile::decodeName(path),
+                        flagsOf(QFile::decodeName(path)) | FS_NOATIME_FL | FS_NODUMP_FL
+                            | FS_SYNC_FL);
     };
-    const auto secondName = [](const char *path) { return linkAs(QFile::decodeName(path), u"other.html"_s); };
+    const auto secondName = [](const char *path) {
+        return linkAs(QFile::decodeName(path), u"other.html"_s);
+    };
     const Setup folder700 = mode(0700), folder777 = mode(0777);
     const auto defaultAcl = [=](const char *path) {
         return folder700(path) && setAttribute(path, "system.posix_acl_default", acl(1));
@@ -241,38 +262,47 @@ void TestReplace::replace_keepsWhatThePageIs_data()
         return setFlags(QFile::decodeName(path), flagsOf(QFile::decodeName(path)) | FS_APPEND_FL);
     };
 
-    QTest::newRow("read-only page, saved by root") << Setup(mode(0444)) << folder700 << false << QString();
-    QTest::newRow("owner-only page, saved by root") << Setup(mode(0400)) << folder700 << false << QString();
-    QTest::newRow("set-group-id and odd mode") << Setup(mode(02640)) << folder700 << false << QString();
-    QTest::newRow("someone else's page, saved by root") << Setup(nobodys(0640)) << folder700 << false << QString();
-    const auto othersGroup = [](const char *path) { return ::chown(path, 0, AsUnprivilegedUser::Nobody) == 0; };
-    QTest::newRow("root's page of another group, saved by root") << Setup(othersGroup) << folder700 << false
-                                                                 << QString();
+    QTest::newRow("read-only page, saved by root")
+        << Setup(mode(0444)) << folder700 << false << QString();
+    QTest::newRow("owner-only page, saved by root")
+        << Setup(mode(0400)) << folder700 << false << QString();
+    QTest::newRow("set-group-id and odd mode")
+        << Setup(mode(02640)) << folder700 << false << QString();
+    QTest::newRow("someone else's page, saved by root")
+        << Setup(nobodys(0640)) << folder700 << false << QString();
+    const auto othersGroup = [](const char *path) {
+        return ::chown(path, 0, AsUnprivilegedUser::Nobody) == 0;
+    };
+    QTest::newRow("root's page of another group, saved by root")
+        << Setup(othersGroup) << folder700 << false << QString();
     // Opened to write only: the owner's own, which the owner may save.
-    QTest::newRow("owner's write-only page, saved by its owner") << Setup(nobodys(0200)) << folder777 << true
-                                                                 << QString();
+    QTest::newRow("owner's write-only page, saved by its owner")
+        << Setup(nobodys(0200)) << folder777 << true << QString();
     QTest::newRow("extended attribute") << Setup(attribute) << folder700 << false << QString();
     QTest::newRow("access control list") << Setup(aclForNobody) << folder700 << false << QString();
     QTest::newRow("second name") << Setup(secondName) << folder700 << false << u"other.html"_s;
-    QTest::newRow("root's page writable by all, saved by nobody") << Setup(mode(0666)) << folder777 << true << QString();
-    QTest::newRow("writable page in a folder nobody may write to") << Setup(mode(0666)) << Setup(mode(0755)) << true
-                                                                    << QString();
-    QTest::newRow("second name, saved by nobody") << Setup(both(mode(0666), secondName)) << folder777 << true
-                                                  << u"other.html"_s;
+    QTest::newRow("root's page writable by all, saved by nobody")
+        << Setup(mode(0666)) << folder777 << true << QString();
+    QTest::newRow("writable page in a folder nobody may write to")
+        << Setup(mode(0666)) << Setup(mode(0755)) << true << QString();
+    QTest::newRow("second name, saved by nobody")
+        << Setup(both(mode(0666), secondName)) << folder777 << true << u"other.html"_s;
     // The kernel clears set-id bits and capabilities on a write.
-    QTest::newRow("set-user-id page, saved by its owner") << Setup(nobodys(04755)) << folder777 << true << QString();
+    QTest::newRow("set-user-id page, saved by its owner")
+        << Setup(nobodys(04755)) << folder777 << true << QString();
     QTest::newRow("set-user-id page with a second name, saved by its owner")
         << Setup(both(nobodys(04755), secondName)) << folder777 << true << u"other.html"_s;
     QTest::newRow("file capabilities") << Setup(capabilities) << folder700 << false << QString();
-    QTest::newRow("file capabilities, second name") << Setup(both(capabilities, secondName)) << folder700 << false
-                                                    << u"other.html"_s;
+    QTest::newRow("file capabilities, second name")
+        << Setup(both(capabilities, secondName)) << folder700 << false << u"other.html"_s;
     // A new file in this folder gets an ACL of its own: the page must not.
-    QTest::newRow("no ACL, in a folder with a default ACL") << Setup(mode(0640)) << Setup(defaultAcl) << false
-                                                            << QString();
+    QTest::newRow("no ACL, in a folder with a default ACL")
+        << Setup(mode(0640)) << Setup(defaultAcl) << false << QString();
     QTest::newRow("file flags A, d and S") << Setup(flags) << folder700 << false << QString();
     // Names cannot be removed or replaced there: written in place, with
     // the copy kept elsewhere and nothing left in the folder.
-    QTest::newRow("append-only folder") << Setup(mode(0644)) << Setup(appendOnly) << false << QString();
+    QTest::newRow("append-only folder")
+        << Setup(mode(0644)) << Setup(appendOnly) << false << QString();
 }
 
 void TestReplace::replace_keepsWhatThePageIs()
@@ -311,11 +341,13 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy_data()
     QTest::addColumn<DiskFault>("fault");
     QTest::addColumn<int>("error"); // 0 for "Stream write error"
 
-    QTest::newRow("sync fails when the disk fills on write-back") << DiskFault::SyncFailsOnWriteback << 0;
+    QTest::newRow("sync fails when the disk fills on write-back")
+        << DiskFault::SyncFailsOnWriteback << 0;
     QTest::newRow("read-only file system") << DiskFault::ReadOnlyFileSystem << EROFS;
     QTest::newRow("immutable page") << DiskFault::ImmutablePage << EPERM;
     QTest::newRow("full disk, page written in place") << DiskFault::FullDiskInPlace << 0;
-    QTest::newRow("full disk, no room for old and new page") << DiskFault::FullDiskNoRoomForTwo << 0;
+    QTest::newRow("full disk, no room for old and new page")
+        << DiskFault::FullDiskNoRoomForTwo << 0;
     // ext2 reserves no room: the disk fills halfway through the page.
     QTest::newRow("full ext2 disk, page written in place") << DiskFault::FullExt2DiskInPlace << 0;
     // The page made immutable between its last byte and the rename.
@@ -367,7 +399,8 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
         QCOMPARE(::stat(nameOf(path).constData(), &page), 0);
         hook.emplace([inode = page.st_ino](const syscalls::Event &event) {
             struct stat status;
-            if (event.call == syscalls::Call::Write && ::fstat(event.fd, &status) == 0 && status.st_ino == inode)
+            if (event.call == syscalls::Call::Write && ::fstat(event.fd, &status) == 0
+                && status.st_ino == inode)
                 QFAIL("a byte was written to the page with no room for it");
         });
         break;
@@ -382,7 +415,8 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
         break;
     case DiskFault::RenameRefused:
         hook.emplace([&](const syscalls::Event &event) {
-            if (event.call == syscalls::Call::Rename && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
+            if (event.call == syscalls::Call::Rename
+                && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
                 setImmutable(path, true);
         });
         break;
@@ -413,12 +447,12 @@ void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere_data()
     // then fails the write halfway: an overwrite needs room of its own, and
     // so may putting the earlier page back. (It keeps about 1.6 MB of a
     // disk this small to itself.)
-    QTest::newRow("copy-on-write disk full") << int(ScratchMount::Btrfs) << (1 << 20) << (1 << 20) - 1000
-                                             << qint64(2000000);
+    QTest::newRow("copy-on-write disk full")
+        << int(ScratchMount::Btrfs) << (1 << 20) << (1 << 20) - 1000 << qint64(2000000);
     // The disk fills only when the page is written back, and the file
     // system may refuse more writes after that.
-    QTest::newRow("sync fails on write-back") << int(ScratchMount::Ext4OverFullBacking) << 100000 << (8 << 20)
-                                              << qint64(-1);
+    QTest::newRow("sync fails on write-back")
+        << int(ScratchMount::Ext4OverFullBacking) << 100000 << (8 << 20) << qint64(-1);
 }
 
 void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere()
@@ -445,8 +479,10 @@ void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere()
     }
     // Not put back: the message names the copy, and the copy is whole.
     const QRegularExpressionMatch copy =
-        QRegularExpression(u"^%1$"_s.arg(QRegularExpression::escape(message::streamWriteErrorKeptBackup(u"PATH"_s)))
-                               .replace(u"PATH"_s, u"(.+)"_s))
+        QRegularExpression(
+            u"^%1$"_s
+                .arg(QRegularExpression::escape(message::streamWriteErrorKeptBackup(u"PATH"_s)))
+                .replace(u"PATH"_s, u"(.+)"_s))
             .match(failure);
     QVERIFY2(copy.hasMatch(), qPrintable(failure));
     QCOMPARE(readBytes(copy.captured(1)), earlier);
@@ -563,8 +599,8 @@ void TestReplace::inPlaceFails_givesBackTheRoomItTook()
     bool failed = false;
     const syscalls::HookGuard hook([&](const syscalls::Event &event) {
         struct stat status;
-        if (!failed && event.call == syscalls::Call::Write && event.offset >= 0 && ::fstat(event.fd, &status) == 0
-            && status.st_ino == page.st_ino) {
+        if (!failed && event.call == syscalls::Call::Write && event.offset >= 0
+            && ::fstat(event.fd, &status) == 0 && status.st_ino == page.st_ino) {
             event.refuse(EIO);
             failed = true;
         }
@@ -591,11 +627,11 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused_data()
         << root << gid_t(nobody) << 02775 << false << message::reason::LosesSetGroupId;
     QTest::newRow("nobody's set-group-ID page of a group nobody is not in")
         << nobody << gid_t(root) << 02755 << false << message::reason::LosesSetGroupId;
-    QTest::newRow("root's set-user-ID page, writable by all") << root << gid_t(root) << 04777 << false
-                                                              << message::reason::LosesSetUserId;
+    QTest::newRow("root's set-user-ID page, writable by all")
+        << root << gid_t(root) << 04777 << false << message::reason::LosesSetUserId;
     // Only a user allowed to set capabilities may give them back.
-    QTest::newRow("nobody's page with file capabilities") << nobody << gid_t(nobody) << 0755 << true
-                                                          << message::reason::LosesCapabilities;
+    QTest::newRow("nobody's page with file capabilities")
+        << nobody << gid_t(nobody) << 0755 << true << message::reason::LosesCapabilities;
 }
 
 void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
@@ -613,7 +649,8 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
     QVERIFY(writeBytes(path, "earlier"));
     QCOMPARE(::chown(nameOf(path).constData(), owner, group), 0);
     QCOMPARE(::chmod(nameOf(path).constData(), mode_t(mode)), 0);
-    QVERIFY(!capabilities || setAttribute(nameOf(path).constData(), "security.capability", netRawCapability()));
+    QVERIFY(!capabilities
+            || setAttribute(nameOf(path).constData(), "security.capability", netRawCapability()));
     const QStringList metadata = metadataOf(path);
 
     QString failure;
@@ -632,7 +669,7 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
 void TestReplace::syncs_beforeEveryNameAndAfter_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::addColumn<bool>("secondName");   // written in place
+    QTest::addColumn<bool>("secondName"); // written in place
     QTest::addColumn<bool>("appendOnlyFolder"); // the copy goes to the state folder
 
     QTest::newRow("a new page") << false << false << false;
@@ -682,7 +719,9 @@ void TestReplace::syncs_beforeEveryNameAndAfter()
             case syscalls::Call::Link:
             case syscalls::Call::Rename: {
                 const bool viaProc = event.fromName.startsWith("/proc/");
-                if (::fstatat(event.fromFolder, event.fromName.constData(), &status, viaProc ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+                if (::fstatat(event.fromFolder, event.fromName.constData(), &status,
+                              viaProc ? 0 : AT_SYMLINK_NOFOLLOW)
+                    != 0)
                     break;
                 names << QFile::decodeName(event.name);
                 if (!synced.contains(status.st_ino))
@@ -691,10 +730,12 @@ void TestReplace::syncs_beforeEveryNameAndAfter()
                 break;
             }
             case syscalls::Call::Write:
-                if (!pageWritten && event.offset >= 0 && existing && inodeOf(event.fd) == page.st_ino) {
+                if (!pageWritten && event.offset >= 0 && existing
+                    && inodeOf(event.fd) == page.st_ino) {
                     pageWritten = true;
-                    const bool copySynced = std::any_of(names.cbegin(), names.cend(),
-                                                        [](const QString &name) { return name.endsWith(u".bak"_s); });
+                    const bool copySynced =
+                        std::any_of(names.cbegin(), names.cend(),
+                                    [](const QString &name) { return name.endsWith(u".bak"_s); });
                     if (!copySynced)
                         faults << u"the page written before its copy was named, synced"_s;
                 }
@@ -708,7 +749,9 @@ void TestReplace::syncs_beforeEveryNameAndAfter()
     if (appendOnlyFolder)
         QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) & ~FS_APPEND_FL));
 
-    QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF" "new"));
+    QCOMPARE(readBytes(path),
+             QByteArray("\xEF\xBB\xBF"
+                        "new"));
     QVERIFY(!names.isEmpty());
     QCOMPARE(pageWritten, secondName);
     QCOMPARE(faults, QStringList());

@@ -88,7 +88,8 @@ void TestSaveMedia::staleHiddenFiles_goneAfterTheNextSave()
     REQUIRE_MOUNT(mount);
     QVERIFY(writeBytes(mount.filePath(u".htmlpage-stale"_s), "left by a killed save"));
     QVERIFY(writeBytes(mount.filePath(u".htmlpage-held"_s), "a save is writing it"));
-    const int held = ::open(QFile::encodeName(mount.filePath(u".htmlpage-held"_s)).constData(), O_RDONLY);
+    const int held =
+        ::open(QFile::encodeName(mount.filePath(u".htmlpage-held"_s)).constData(), O_RDONLY);
     QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
 
     const QString failure = failureOf(mount.filePath(u"index.html"_s), NewText);
@@ -112,9 +113,11 @@ void TestSaveMedia::hiddenFile_neverOneSomeonePlanted()
             return;
         if ((event.flags & O_TMPFILE) == O_TMPFILE) {
             event.refuse(EOPNOTSUPP); // as on FAT
-        } else if ((event.flags & O_CREAT) && event.name.startsWith(".htmlpage-") && planted.isEmpty()) {
+        } else if ((event.flags & O_CREAT) && event.name.startsWith(".htmlpage-")
+                   && planted.isEmpty()) {
             planted = dir.filePath(QFile::decodeName(event.name));
-            QVERIFY(writeBytes(planted, "planted") && ::chown(QFile::encodeName(planted).constData(), 4242, 4242) == 0);
+            QVERIFY(writeBytes(planted, "planted")
+                    && ::chown(QFile::encodeName(planted).constData(), 4242, 4242) == 0);
         }
     });
 
@@ -138,8 +141,8 @@ void TestSaveMedia::mountPoint_writtenInPlace()
     const QString source = dir.filePath(u"source.html"_s);
     const QString path = dir.filePath(u"index.html"_s);
     QVERIFY(writeBytes(source, "earlier") && writeBytes(path, "hidden below"));
-    QCOMPARE(::mount(QFile::encodeName(source).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND,
-                     nullptr),
+    QCOMPARE(::mount(QFile::encodeName(source).constData(), QFile::encodeName(path).constData(),
+                     nullptr, MS_BIND, nullptr),
              0);
 
     const QString failure = failureOf(path, NewText);
@@ -205,10 +208,13 @@ void TestSaveMedia::pageKeepsChanging_saysSo()
     QVERIFY(writeBytes(path, "earlier"));
     int swaps = 0;
     const syscalls::HookGuard hook([&](const syscalls::Event &event) {
-        if (event.call == syscalls::Call::Open && QFile::decodeName(event.name) == u"index.html"_s) {
+        if (event.call == syscalls::Call::Open
+            && QFile::decodeName(event.name) == u"index.html"_s) {
             const QString other = dir.filePath(u"other"_s);
             swaps += writeBytes(other, "another page " + QByteArray::number(swaps))
-                && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0;
+                && ::rename(QFile::encodeName(other).constData(),
+                            QFile::encodeName(path).constData())
+                    == 0;
         }
     });
 

@@ -55,7 +55,8 @@ bool symlinkAs(const QString &link, const QString &target, uid_t owner)
 bool fileAs(const QString &path, uid_t owner, mode_t mode)
 {
     const QByteArray name = QFile::encodeName(path);
-    return writeBytes(path, "planted") && ::chown(name.constData(), owner, owner) == 0 && ::chmod(name.constData(), mode) == 0;
+    return writeBytes(path, "planted") && ::chown(name.constData(), owner, owner) == 0
+        && ::chmod(name.constData(), mode) == 0;
 }
 
 const QByteArray Secret = "secret";
@@ -91,16 +92,31 @@ void TestSharedFolder::plantedLinksAndFiles_data()
 {
     QTest::addColumn<Planted>("planted");
 
-    const auto strangersLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), Stranger); };
-    const auto saversLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), s.saver); };
-    const auto ownersLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), 0); };
-    const auto strangersFile = [](const Scene &s) { return fileAs(s.at(u"shared/page.html"_s), Stranger, 0666); };
-    const auto ownersFile = [](const Scene &s) { return fileAs(s.at(u"shared/page.html"_s), 0, 0666); };
-    const auto saversFile = [](const Scene &s) { return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644); };
-    const auto throughOwnLink = [=](const Scene &s) {
-        return strangersLink(s) && symlinkAs(s.at(u"home/go.html"_s), s.at(u"shared/page.html"_s), s.saver);
+    const auto strangersLink = [](const Scene &s) {
+        return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), Stranger);
     };
-    const auto strangersFolderLink = [](const Scene &s) { return symlinkAs(s.at(u"shared/dir"_s), s.at(u"home"_s), Stranger); };
+    const auto saversLink = [](const Scene &s) {
+        return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), s.saver);
+    };
+    const auto ownersLink = [](const Scene &s) {
+        return symlinkAs(s.at(u"shared/page.html"_s), s.privateFile(), 0);
+    };
+    const auto strangersFile = [](const Scene &s) {
+        return fileAs(s.at(u"shared/page.html"_s), Stranger, 0666);
+    };
+    const auto ownersFile = [](const Scene &s) {
+        return fileAs(s.at(u"shared/page.html"_s), 0, 0666);
+    };
+    const auto saversFile = [](const Scene &s) {
+        return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644);
+    };
+    const auto throughOwnLink = [=](const Scene &s) {
+        return strangersLink(s)
+            && symlinkAs(s.at(u"home/go.html"_s), s.at(u"shared/page.html"_s), s.saver);
+    };
+    const auto strangersFolderLink = [](const Scene &s) {
+        return symlinkAs(s.at(u"shared/dir"_s), s.at(u"home"_s), Stranger);
+    };
     const auto notWorldWritable = [=](const Scene &s) {
         return ::chmod(QFile::encodeName(s.shared()).constData(), 01755) == 0 && strangersLink(s);
     };
@@ -109,13 +125,20 @@ void TestSharedFolder::plantedLinksAndFiles_data()
     // guard links.
     const auto groupsFolder = [](const Scene &s) {
         const QByteArray shared = QFile::encodeName(s.shared());
-        return ::chown(shared.constData(), 0, AsUnprivilegedUser::Nobody) == 0 && ::chmod(shared.constData(), 01770) == 0;
+        return ::chown(shared.constData(), 0, AsUnprivilegedUser::Nobody) == 0
+            && ::chmod(shared.constData(), 01770) == 0;
     };
-    const auto strangersFileInGroupsFolder = [=](const Scene &s) { return groupsFolder(s) && strangersFile(s); };
-    const auto strangersLinkInGroupsFolder = [=](const Scene &s) { return groupsFolder(s) && strangersLink(s); };
+    const auto strangersFileInGroupsFolder = [=](const Scene &s) {
+        return groupsFolder(s) && strangersFile(s);
+    };
+    const auto strangersLinkInGroupsFolder = [=](const Scene &s) {
+        return groupsFolder(s) && strangersLink(s);
+    };
     const auto pageWithSecondName = [](const Scene &s) {
         return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644)
-            && ::link(QFile::encodeName(s.privateFile()).constData(), QFile::encodeName(s.at(u"home/other.html"_s)).constData()) == 0;
+            && ::link(QFile::encodeName(s.privateFile()).constData(),
+                      QFile::encodeName(s.at(u"home/other.html"_s)).constData())
+            == 0;
     };
     using namespace message::reason;
     QTest::newRow("stranger's link to the saver's file, saved by a user")
@@ -125,21 +148,25 @@ void TestSharedFolder::plantedLinksAndFiles_data()
     QTest::newRow("stranger's link reached through the saver's own")
         << Planted{.setup = throughOwnLink, .saveAs = u"home/go.html"_s, .refusal = StrangersLink};
     QTest::newRow("stranger's link as a folder on the way")
-        << Planted{.setup = strangersFolderLink, .saveAs = u"shared/dir/private.html"_s, .refusal = StrangersLink};
+        << Planted{.setup = strangersFolderLink,
+                   .saveAs = u"shared/dir/private.html"_s,
+                   .refusal = StrangersLink};
     QTest::newRow("stranger's file under the page's name, saved by a user")
         << Planted{.setup = strangersFile, .refusal = StrangersFile};
     QTest::newRow("stranger's file under the page's name, saved by root")
         << Planted{.setup = strangersFile, .byRoot = true, .refusal = StrangersFile};
-    QTest::newRow("page swapped for a stranger's link before it is opened")
-        << Planted{.setup = pageWithSecondName, .refusal = StrangersLink, .swapBeforeOpening = true};
-    QTest::newRow("page swapped for a stranger's file before it is opened")
-        << Planted{.setup = pageWithSecondName, .refusal = StrangersFile, .swapBeforeOpening = true};
+    QTest::newRow("page swapped for a stranger's link before it is opened") << Planted{
+        .setup = pageWithSecondName, .refusal = StrangersLink, .swapBeforeOpening = true};
+    QTest::newRow("page swapped for a stranger's file before it is opened") << Planted{
+        .setup = pageWithSecondName, .refusal = StrangersFile, .swapBeforeOpening = true};
     QTest::newRow("stranger's file in a folder shared with a group, saved by a member")
         << Planted{.setup = strangersFileInGroupsFolder, .refusal = StrangersFile};
     QTest::newRow("stranger's link in a folder shared with a group is followed")
         << Planted{.setup = strangersLinkInGroupsFolder, .landsIn = PrivateFile};
-    QTest::newRow("saver's own link is followed") << Planted{.setup = saversLink, .landsIn = PrivateFile};
-    QTest::newRow("folder owner's link is followed") << Planted{.setup = ownersLink, .landsIn = PrivateFile};
+    QTest::newRow("saver's own link is followed")
+        << Planted{.setup = saversLink, .landsIn = PrivateFile};
+    QTest::newRow("folder owner's link is followed")
+        << Planted{.setup = ownersLink, .landsIn = PrivateFile};
     QTest::newRow("stranger's link in a folder others may not write to is followed")
         << Planted{.setup = notWorldWritable, .landsIn = PrivateFile};
     QTest::newRow("folder owner's file is saved") << Planted{.setup = ownersFile, .landsIn = Page};
@@ -160,9 +187,11 @@ void TestSharedFolder::plantedLinksAndFiles()
     QCOMPARE(::chmod(QFile::encodeName(scene.base).constData(), 0755), 0);
     QVERIFY(QDir(scene.base).mkdir(u"shared"_s) && QDir(scene.base).mkdir(u"home"_s));
     QCOMPARE(::chmod(QFile::encodeName(scene.shared()).constData(), 01777), 0);
-    QCOMPARE(::chown(QFile::encodeName(scene.at(u"home"_s)).constData(), scene.saver, scene.saver), 0);
+    QCOMPARE(::chown(QFile::encodeName(scene.at(u"home"_s)).constData(), scene.saver, scene.saver),
+             0);
     QCOMPARE(::chown(QFile::encodeName(state.path()).constData(), scene.saver, scene.saver), 0);
-    QVERIFY(fileAs(scene.privateFile(), scene.saver, 0600) && writeBytes(scene.privateFile(), Secret));
+    QVERIFY(fileAs(scene.privateFile(), scene.saver, 0600)
+            && writeBytes(scene.privateFile(), Secret));
     QVERIFY(setup(scene));
     const QString pagePath = scene.at(saveAs);
     // Between the walk and the opening, a stranger puts a link or a file of
@@ -175,12 +204,14 @@ void TestSharedFolder::plantedLinksAndFiles()
     std::optional<syscalls::HookGuard> hook;
     if (swapBeforeOpening) {
         hook.emplace([&](const syscalls::Event &event) {
-            if (event.call == syscalls::Call::Open && !swapped && QFile::decodeName(event.name).endsWith(u"page.html"_s)) {
+            if (event.call == syscalls::Call::Open && !swapped
+                && QFile::decodeName(event.name).endsWith(u"page.html"_s)) {
                 // The stranger's move, which the saver could not make.
                 const uid_t saver = ::geteuid();
                 swapped = ::seteuid(0) == 0
                     && ::rename(QFile::encodeName(scene.at(u"shared/swap"_s)).constData(),
-                                QFile::encodeName(pagePath).constData()) == 0;
+                                QFile::encodeName(pagePath).constData())
+                        == 0;
                 QVERIFY(::seteuid(saver) == 0 && swapped);
             }
         });
@@ -198,7 +229,9 @@ void TestSharedFolder::plantedLinksAndFiles()
 
     QCOMPARE(failure, refusal.isEmpty() ? QString() : message::cannotCreate(pagePath, refusal));
     if (!landsIn.isEmpty())
-        QCOMPARE(readBytes(scene.at(landsIn)), QByteArray("\xEF\xBB\xBF" "page"));
+        QCOMPARE(readBytes(scene.at(landsIn)),
+                 QByteArray("\xEF\xBB\xBF"
+                            "page"));
     if (landsIn != u"home/private.html"_s)
         QCOMPARE(readBytes(scene.privateFile()), Secret);
     if (swapBeforeOpening && swapFile)

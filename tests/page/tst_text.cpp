@@ -32,18 +32,24 @@ void TestText::addLine_data()
     QTest::newRow("empty text") << QString() << QStringList{u"x"_s} << u"x\r\n"_s;
     QTest::newRow("after a line break") << u"a\r\n"_s << QStringList{u"x"_s} << u"a\r\nx\r\n"_s;
     QTest::newRow("no trailing break") << u"a"_s << QStringList{u"x"_s} << u"a\r\nx"_s;
-    QTest::newRow("no trailing break, twice") << u"a"_s << QStringList{u"x"_s, u"y"_s} << u"a\r\nx\r\ny"_s;
-    QTest::newRow("empty line, no trailing break") << u"a"_s << QStringList{QString()} << u"a\r\n\r\n"_s;
+    QTest::newRow("no trailing break, twice")
+        << u"a"_s << QStringList{u"x"_s, u"y"_s} << u"a\r\nx\r\ny"_s;
+    QTest::newRow("empty line, no trailing break")
+        << u"a"_s << QStringList{QString()} << u"a\r\n\r\n"_s;
     QTest::newRow("empty line on empty text") << QString() << QStringList{QString()} << u"\r\n"_s;
-    QTest::newRow("empty line after a break") << u"a\r\n"_s << QStringList{QString()} << u"a\r\n\r\n"_s;
+    QTest::newRow("empty line after a break")
+        << u"a\r\n"_s << QStringList{QString()} << u"a\r\n\r\n"_s;
     QTest::newRow("line holding CR LF makes more lines")
         << u"a\r\n"_s << QStringList{u"x\r\ny"_s} << u"a\r\nx\r\ny\r\n"_s;
     QTest::newRow("line goes in untrimmed and unescaped")
         << QString() << QStringList{u"  <b>&amp;\"  "_s} << u"  <b>&amp;\"  \r\n"_s;
     // A lone CR or LF shows as a break in a box, so it counts as one here.
-    QTest::newRow("lone LF at the end counts as a break") << u"a\n"_s << QStringList{u"x"_s} << u"a\nx\r\n"_s;
-    QTest::newRow("lone CR at the end counts as a break") << u"a\r"_s << QStringList{u"x"_s} << u"a\rx\r\n"_s;
-    QTest::newRow("lone CR inside is left alone") << u"a\rb"_s << QStringList{u"x"_s} << u"a\rb\r\nx"_s;
+    QTest::newRow("lone LF at the end counts as a break")
+        << u"a\n"_s << QStringList{u"x"_s} << u"a\nx\r\n"_s;
+    QTest::newRow("lone CR at the end counts as a break")
+        << u"a\r"_s << QStringList{u"x"_s} << u"a\rx\r\n"_s;
+    QTest::newRow("lone CR inside is left alone")
+        << u"a\rb"_s << QStringList{u"x"_s} << u"a\rb\r\nx"_s;
     QTest::newRow("Cyrillic and astral characters")
         << u"Привет"_s << QStringList{u"😀"_s} << u"Привет\r\n😀"_s;
 }
@@ -92,12 +98,14 @@ void TestText::assemblePage_data()
 
     QTest::newRow("three empty texts") << QString() << QString() << QString() << QString();
     // Nine head lines, the last one empty, then the two tail lines.
-    QTest::newRow("initial texts") << InitialHead << QString() << InitialTail
-                                   << u"<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n    <meta charset=\"UTF-8\">\r\n"
-                                      "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
-                                      "    <title>Пустая страница</title>\r\n</head>\r\n<body>\r\n\r\n</body>\r\n</html>\r\n"_s;
+    QTest::newRow("initial texts")
+        << InitialHead << QString() << InitialTail
+        << u"<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n    <meta charset=\"UTF-8\">\r\n"
+           "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
+           "    <title>Пустая страница</title>\r\n</head>\r\n<body>\r\n\r\n</body>\r\n</html>\r\n"_s;
     QTest::newRow("body without a trailing break runs into the tail")
-        << u"<body>\r\n"_s << u"<p>x</p>"_s << u"</body>\r\n"_s << u"<body>\r\n<p>x</p></body>\r\n"_s;
+        << u"<body>\r\n"_s << u"<p>x</p>"_s << u"</body>\r\n"_s
+        << u"<body>\r\n<p>x</p></body>\r\n"_s;
     QTest::newRow("nothing trimmed") << u" \r\n"_s << u"\r\n"_s << u" "_s << u" \r\n\r\n "_s;
 }
 

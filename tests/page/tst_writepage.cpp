@@ -35,7 +35,6 @@ private Q_SLOTS:
 
 namespace {
 
-
 using message::cannotCreate;
 
 } // namespace
@@ -66,43 +65,68 @@ void TestWritePage::writePage_bytes_data()
     QTest::addColumn<QByteArray>("earlier"); // the file there before; null for none
 
     QTest::newRow("three empty texts") << QString() << QByteArray("\xEF\xBB\xBF") << QByteArray();
-    QTest::newRow("initial page") << InitialHead + InitialTail
-                                  << QByteArray("\xEF\xBB\xBF"
-                                                "<!DOCTYPE html>\r\n"
-                                                "<html lang=\"ru\">\r\n"
-                                                "<head>\r\n"
-                                                "    <meta charset=\"UTF-8\">\r\n"
-                                                "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
-                                                "    <title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F "
-                                                "\xD1\x81\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0</title>\r\n"
-                                                "</head>\r\n"
-                                                "<body>\r\n"
-                                                "\r\n"
-                                                "</body>\r\n"
-                                                "</html>\r\n")
-                                  << QByteArray();
+    QTest::newRow("initial page")
+        << InitialHead + InitialTail
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "<!DOCTYPE html>\r\n"
+               "<html lang=\"ru\">\r\n"
+               "<head>\r\n"
+               "    <meta charset=\"UTF-8\">\r\n"
+               "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\r\n"
+               "    <title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F "
+               "\xD1\x81\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0</title>\r\n"
+               "</head>\r\n"
+               "<body>\r\n"
+               "\r\n"
+               "</body>\r\n"
+               "</html>\r\n")
+        << QByteArray();
     QTest::newRow("shorter page over a longer file leaves nothing of it")
-        << u"short"_s << QByteArray("\xEF\xBB\xBF" "short") << QByteArray(10000, 'x');
+        << u"short"_s
+        << QByteArray("\xEF\xBB\xBF"
+                      "short")
+        << QByteArray(10000, 'x');
     QTest::newRow("Cyrillic letters take two bytes each")
         << u"<title>Пустая</title>"_s
-        << QByteArray("\xEF\xBB\xBF<title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F</title>") << QByteArray();
-    QTest::newRow("CR LF as it stands, nothing appended") << u"a\r\nb\r\n"_s << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << QByteArray();
-    QTest::newRow("astral character takes four bytes") << u"😀"_s << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80") << QByteArray();
+        << QByteArray("\xEF\xBB\xBF<title>\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F</title>")
+        << QByteArray();
+    QTest::newRow("CR LF as it stands, nothing appended") << u"a\r\nb\r\n"_s
+                                                          << QByteArray("\xEF\xBB\xBF"
+                                                                        "a\r\nb\r\n")
+                                                          << QByteArray();
+    QTest::newRow("astral character takes four bytes")
+        << u"😀"_s << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80") << QByteArray();
     // Text is encoded in slices of 2^20 code units; a pair split between two
     // slices must still come out as one character.
     const QString straddling = QString((1 << 20) - 1, u'a') + u"😀b"_s;
-    QTest::newRow("surrogate pair across a slice boundary") << straddling << withByteOrderMark(straddling) << QByteArray();
+    QTest::newRow("surrogate pair across a slice boundary")
+        << straddling << withByteOrderMark(straddling) << QByteArray();
     const QString highAtBoundary = QString((1 << 20) - 1, u'a') + QChar(0xD83D);
     QTest::newRow("lone high surrogate at a slice boundary")
         << highAtBoundary
-        << QByteArray("\xEF\xBB\xBF") + QByteArray((1 << 20) - 1, 'a') + QByteArray("\xEF\xBF\xBD") << QByteArray();
+        << QByteArray("\xEF\xBB\xBF") + QByteArray((1 << 20) - 1, 'a') + QByteArray("\xEF\xBF\xBD")
+        << QByteArray();
     // A lone surrogate is no character: it is saved as U+FFFD.
-    QTest::newRow("lone high surrogate at the end")
-        << u"a"_s + QChar(0xD83D) << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD") << QByteArray();
-    QTest::newRow("lone low surrogate inside")
-        << u"a"_s + QChar(0xDE00) + u"b"_s << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b") << QByteArray();
-    QTest::newRow("NUL character kept") << u"a"_s + QChar(0) + u"b"_s << QByteArray("\xEF\xBB\xBF" "a\0b", 6) << QByteArray();
-    QTest::newRow("no-break space kept") << u"a\u00A0b"_s << QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b") << QByteArray();
+    QTest::newRow("lone high surrogate at the end") << u"a"_s + QChar(0xD83D)
+                                                    << QByteArray("\xEF\xBB\xBF"
+                                                                  "a\xEF\xBF\xBD")
+                                                    << QByteArray();
+    QTest::newRow("lone low surrogate inside") << u"a"_s + QChar(0xDE00) + u"b"_s
+                                               << QByteArray("\xEF\xBB\xBF"
+                                                             "a\xEF\xBF\xBD"
+                                                             "b")
+                                               << QByteArray();
+    QTest::newRow("NUL character kept") << u"a"_s + QChar(0) + u"b"_s
+                                        << QByteArray("\xEF\xBB\xBF"
+                                                      "a\0b",
+                                                      6)
+                                        << QByteArray();
+    QTest::newRow("no-break space kept") << u"a\u00A0b"_s
+                                         << QByteArray("\xEF\xBB\xBF"
+                                                       "a\xC2\xA0"
+                                                       "b")
+                                         << QByteArray();
 }
 
 void TestWritePage::writePage_bytes()
@@ -136,23 +160,26 @@ void TestWritePage::writePage_cannotCreate_data()
     QTest::addColumn<QString>("reportedPath");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("folder does not exist") << u"missing/index.html"_s << u"missing/index.html"_s
-                                           << SystemError::MissingFolder;
-    QTest::newRow("parent is a regular file") << u"file/index.html"_s << u"file/index.html"_s
-                                              << SystemError::ParentIsAFile;
-    QTest::newRow("target is a folder") << u"folder"_s << u"folder"_s << SystemError::TargetIsAFolder;
+    QTest::newRow("folder does not exist")
+        << u"missing/index.html"_s << u"missing/index.html"_s << SystemError::MissingFolder;
+    QTest::newRow("parent is a regular file")
+        << u"file/index.html"_s << u"file/index.html"_s << SystemError::ParentIsAFile;
+    QTest::newRow("target is a folder")
+        << u"folder"_s << u"folder"_s << SystemError::TargetIsAFolder;
     const QString tooLong = QString(252, u'n') + u".html"_s;
-    QTest::newRow("name longer than the file system allows") << tooLong << tooLong << SystemError::NameTooLong;
+    QTest::newRow("name longer than the file system allows")
+        << tooLong << tooLong << SystemError::NameTooLong;
 #ifdef Q_OS_WIN // Windows takes ".." by name
-    QTest::newRow("path reported clean") << u"folder/../missing/x"_s << u"missing/x"_s << SystemError::MissingFolder;
+    QTest::newRow("path reported clean")
+        << u"folder/../missing/x"_s << u"missing/x"_s << SystemError::MissingFolder;
 #else // Linux takes ".." where the folder is: the path is reported as given
     QTest::newRow("path reported as given")
         << u"folder/../missing/x"_s << u"folder/../missing/x"_s << SystemError::MissingFolder;
 #endif
     // The system would read the name only up to the NUL: "file", which
     // exists. The message shows the NUL as the symbol for it.
-    QTest::newRow("NUL in the name") << u"file"_s + QChar(0) + u"x.html"_s << u"file\u2400x.html"_s
-                                     << SystemError::InvalidName;
+    QTest::newRow("NUL in the name")
+        << u"file"_s + QChar(0) + u"x.html"_s << u"file\u2400x.html"_s << SystemError::InvalidName;
 }
 
 void TestWritePage::writePage_cannotCreate()

@@ -50,7 +50,9 @@ QMap<QString, QString> kindsIn(const QString &folder)
     for (const QString &name : entriesOf(folder)) {
         struct stat status;
         const QByteArray path = QFile::encodeName(folder + u'/' + name);
-        kinds.insert(name, ::lstat(path.constData(), &status) == 0 ? QString::number(status.st_mode, 8) : u"?"_s);
+        kinds.insert(name,
+                     ::lstat(path.constData(), &status) == 0 ? QString::number(status.st_mode, 8)
+                                                             : u"?"_s);
     }
     return kinds;
 }
@@ -71,7 +73,8 @@ bool makeSocket(const QString &path)
 
 bool makeLink(const QString &link, const QString &target)
 {
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData())
+        == 0;
 }
 
 } // namespace
@@ -80,11 +83,12 @@ void TestWritePageUnix::specialFiles_refused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("opening"); // opened as a page, not saved to
-    QTest::addColumn<int>("error");    // the system's; 0: not a regular file (the program's reason)
+    QTest::addColumn<int>("error"); // the system's; 0: not a regular file (the program's reason)
 
     // Something is there, and it is no page: it is left as it is, and it is
     // never opened, which for a pipe would block.
-    struct Case {
+    struct Case
+    {
         const char *row;
         const char16_t *name;
         int writing, opening;
@@ -98,7 +102,8 @@ void TestWritePageUnix::specialFiles_refused_data()
                           {"two links to each other", u"loop-a.html", ELOOP, ELOOP},
                           {"link to a folder", u"to-folder.html", EISDIR, EISDIR}};
     for (const Case &c : cases) {
-        QTest::addRow("saving over a %s", c.row) << QString::fromUtf16(c.name) << false << c.writing;
+        QTest::addRow("saving over a %s", c.row)
+            << QString::fromUtf16(c.name) << false << c.writing;
         QTest::addRow("opening a %s", c.row) << QString::fromUtf16(c.name) << true << c.opening;
     }
 }
@@ -115,7 +120,9 @@ void TestWritePageUnix::specialFiles_refused()
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
     // A device of the test's own, a copy of /dev/null: were it replaced, the
     // machine's own would be untouched.
-    const bool device = ::mknod(QFile::encodeName(at(u"device.html"_s)).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const bool device =
+        ::mknod(QFile::encodeName(at(u"device.html"_s)).constData(), S_IFCHR | 0666, makedev(1, 3))
+        == 0;
     QVERIFY(makeLink(at(u"to-pipe.html"_s), u"pipe.html"_s));
     QVERIFY(makeLink(at(u"to-device.html"_s), u"device.html"_s));
     QVERIFY(makeLink(at(u"self.html"_s), u"self.html"_s));
@@ -147,10 +154,14 @@ void TestWritePageUnix::writePage_throughLinks_landsWhereTheyLead_data()
     QTest::addColumn<QString>("landsIn");
 
     QTest::newRow("link to a page") << u"link.html"_s << u"page.html"_s << u"page.html"_s;
-    QTest::newRow("dangling link makes the file") << u"link.html"_s << u"new.html"_s << u"new.html"_s;
-    QTest::newRow("relative link into a folder") << u"link.html"_s << u"sub/page.html"_s << u"sub/page.html"_s;
-    QTest::newRow("link in a folder, relative to it") << u"sub/link.html"_s << u"../page.html"_s << u"page.html"_s;
-    QTest::newRow("link to a link to a page") << u"link.html"_s << u"to-page.html"_s << u"page.html"_s;
+    QTest::newRow("dangling link makes the file")
+        << u"link.html"_s << u"new.html"_s << u"new.html"_s;
+    QTest::newRow("relative link into a folder")
+        << u"link.html"_s << u"sub/page.html"_s << u"sub/page.html"_s;
+    QTest::newRow("link in a folder, relative to it")
+        << u"sub/link.html"_s << u"../page.html"_s << u"page.html"_s;
+    QTest::newRow("link to a link to a page")
+        << u"link.html"_s << u"to-page.html"_s << u"page.html"_s;
 }
 
 void TestWritePageUnix::writePage_throughLinks_landsWhereTheyLead()
@@ -167,7 +178,9 @@ void TestWritePageUnix::writePage_throughLinks_landsWhereTheyLead()
 
     WritePage(dir.filePath(link), u"new"_s);
 
-    QCOMPARE(readBytes(dir.filePath(landsIn)), QByteArray("\xEF\xBB\xBF" "new"));
+    QCOMPARE(readBytes(dir.filePath(landsIn)),
+             QByteArray("\xEF\xBB\xBF"
+                        "new"));
     QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
     QCOMPARE(QFileInfo(dir.filePath(link)).symLinkTarget(),
              QDir::cleanPath(QFileInfo(dir.filePath(link)).dir().absoluteFilePath(pointsTo)));
@@ -192,7 +205,9 @@ void TestWritePageUnix::writePage_failingMidway_keepsEarlierFile()
     const QByteArray earlier(100000, 'e');
     QVERIFY(writeBytes(path, earlier));
     if (hardLinked)
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(u"other"_s)).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath(u"other"_s)).constData()),
+                 0);
     const QStringList entries = entriesOf(dir.path());
 
     {
@@ -222,12 +237,16 @@ void TestWritePageUnix::linkChain_asLongAsTheKernelFollows()
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(u"page.html"_s), "earlier"));
     for (int i = 1; i <= links; ++i)
-        QVERIFY(makeLink(dir.filePath(u"link%1"_s.arg(i)), i == 1 ? u"page.html"_s : u"link%1"_s.arg(i - 1)));
+        QVERIFY(makeLink(dir.filePath(u"link%1"_s.arg(i)),
+                         i == 1 ? u"page.html"_s : u"link%1"_s.arg(i - 1)));
     const QString path = dir.filePath(u"link%1"_s.arg(links));
 
     QCOMPARE(failureOf(path, u"new"_s), saved ? QString() : message::cannotCreate(path, ELOOP));
 
-    QCOMPARE(readBytes(dir.filePath(u"page.html"_s)), saved ? QByteArray("\xEF\xBB\xBF" "new") : QByteArray("earlier"));
+    QCOMPARE(readBytes(dir.filePath(u"page.html"_s)),
+             saved ? QByteArray("\xEF\xBB\xBF"
+                                "new")
+                   : QByteArray("earlier"));
 }
 
 // A relative name is the working folder's: where that was removed, Qt names

@@ -32,8 +32,8 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 // must not escape notice.
 inline QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Gives the file at `path` a second name.
@@ -43,7 +43,8 @@ inline bool hardLink(const QString &path, const QString &secondName)
     return CreateHardLinkW(reinterpret_cast<const wchar_t *>(secondName.utf16()),
                            reinterpret_cast<const wchar_t *>(path.utf16()), nullptr);
 #else
-    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()) == 0;
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData())
+        == 0;
 #endif
 }
 

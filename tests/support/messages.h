@@ -14,7 +14,8 @@ namespace message {
 
 inline QString cannotCreate(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Cannot create file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 inline QString cannotCreate(const QString &path, int systemError)
@@ -24,7 +25,8 @@ inline QString cannotCreate(const QString &path, int systemError)
 
 inline QString cannotOpen(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 inline QString cannotOpen(const QString &path, int systemError)
@@ -42,7 +44,8 @@ inline QString streamWriteErrorKeptBackup(const QString &backupPath)
 
 inline QString backupLeft(const QString &backupPath, const QString &reason)
 {
-    return QStringLiteral("The page is saved, but the copy of the earlier page could not be removed: \"%1\". %2")
+    return QStringLiteral("The page is saved, but the copy of the earlier page could not be "
+                          "removed: \"%1\". %2")
         .arg(QDir::toNativeSeparators(backupPath), reason);
 }
 
@@ -54,25 +57,32 @@ inline QString inErrorBox(const QString &message)
 
 // Why a save is refused, where the system's own reason would mislead.
 namespace reason {
-inline const QString NotARegularFile =
-    QStringLiteral("Only a regular file can be written as a page, and this is a device, a pipe or a socket");
-inline const QString StrangersFile =
-    QStringLiteral("It belongs to someone else, in a folder others may write to, and is not written to");
+inline const QString NotARegularFile = QStringLiteral(
+    "Only a regular file can be written as a page, and this is a device, a pipe or a socket");
+inline const QString StrangersFile = QStringLiteral(
+    "It belongs to someone else, in a folder others may write to, and is not written to");
 inline const QString StrangersLink =
-    QStringLiteral("A link on the way belongs to someone else, in a folder others may write to, and is not followed");
-inline const QString KeptChanging = QStringLiteral("The page kept changing while it was being saved");
-inline const QString EarlierPageNotSafe =
-    QStringLiteral("The earlier page could not be kept safe: it must be written over in place, and no folder on a "
-                   "disk that survives a power cut takes a copy of it");
-inline const QString LosesSetUserId =
-    QStringLiteral("Saving it would take away its set-user-ID bit, which only its owner can give back");
+    QStringLiteral("A link on the way belongs to someone else, in a folder others may write to, "
+                   "and is not followed");
+inline const QString KeptChanging =
+    QStringLiteral("The page kept changing while it was being saved");
+inline const QString EarlierPageNotSafe = QStringLiteral(
+    "The earlier page could not be kept safe: it must be written over in place, and no folder on a "
+    "disk that survives a power cut takes a copy of it");
+inline const QString LosesSetUserId = QStringLiteral(
+    "Saving it would take away its set-user-ID bit, which only its owner can give back");
 inline const QString LosesSetGroupId =
-    QStringLiteral("Saving it would take away its set-group-ID bit, which only its owner, in its group, can give back");
-inline const QString LosesCapabilities = QStringLiteral(
-    "Saving it would take away its file capabilities, which only a user allowed to set them can give back");
-inline const QString NotARegularFileToOpen = QStringLiteral("Only a regular file can be opened as a page");
-inline const QString NotUtf8 = QStringLiteral("Only UTF-8 pages, with or without a byte order mark, are opened");
-inline const QString TooLarge = QStringLiteral("The page is larger than 64 MB, the most this program opens");
+    QStringLiteral("Saving it would take away its set-group-ID bit, which only its owner, in its "
+                   "group, can give back");
+inline const QString LosesCapabilities =
+    QStringLiteral("Saving it would take away its file capabilities, which only a user allowed to "
+                   "set them can give back");
+inline const QString NotARegularFileToOpen =
+    QStringLiteral("Only a regular file can be opened as a page");
+inline const QString NotUtf8 =
+    QStringLiteral("Only UTF-8 pages, with or without a byte order mark, are opened");
+inline const QString TooLarge =
+    QStringLiteral("The page is larger than 64 MB, the most this program opens");
 // Where the working folder a relative name is taken against is gone.
 inline QString WorkingFolderUnnamed(const QString &systemReason)
 {

@@ -47,7 +47,8 @@ private:
         // dialog of its own (a click that asks a question): a running
         // timer's handler is not entered again.
         QMetaObject::invokeMethod(
-            &m_timer, [answer = m_answers.dequeue(), dialog = QPointer<QWidget>(modal)] {
+            &m_timer,
+            [answer = m_answers.dequeue(), dialog = QPointer<QWidget>(modal)] {
                 if (dialog)
                     answer(dialog);
             },

@@ -160,7 +160,13 @@ private:
     {
         if (units.isEmpty())
             return;
-        Command command{Kind::Inserted, units == QStringLiteral("\n"), m_editGroup > 0, false, m_position, units, {}};
+        Command command{Kind::Inserted,
+                        units == QStringLiteral("\n"),
+                        m_editGroup > 0,
+                        false,
+                        m_position,
+                        units,
+                        {}};
         for (qsizetype i = 0; i < units.size(); ++i)
             command.buffer.append(m_bufferEnd++);
         place(command);
@@ -188,8 +194,8 @@ private:
                        && m_buffer.at(pos + run) == m_buffer.at(pos + run - 1) + 1)
                     ++run;
             }
-            Command command{Kind::Removed, m_text.at(pos) == u'\n', m_editGroup > 0, false, pos,
-                            m_text.mid(pos, run), m_buffer.mid(pos, run)};
+            Command command{Kind::Removed, m_text.at(pos) == u'\n', m_editGroup > 0,       false,
+                            pos,           m_text.mid(pos, run),    m_buffer.mid(pos, run)};
             m_text.remove(pos, run);
             m_buffer.remove(pos, run);
             length -= run;
@@ -237,8 +243,10 @@ private:
             m_stack.resize(m_undoState);
         if (!m_stack.isEmpty() && m_modified && !alone) {
             Command &last = m_stack[m_undoState - 1];
-            const bool mayMerge = (last.part && command.part && !last.end) || (!command.part && !last.part)
-                || (command.kind == Kind::Inserted && last.kind == Kind::Inserted && last.part && !command.part);
+            const bool mayMerge = (last.part && command.part && !last.end)
+                || (!command.part && !last.part)
+                || (command.kind == Kind::Inserted && last.kind == Kind::Inserted && last.part
+                    && !command.part);
             if (mayMerge && tryMerge(last, command))
                 return;
         }
@@ -274,8 +282,9 @@ private:
             }
             if (!undo)
                 ++m_undoState;
-            const bool inGroup = m_undoState > 0 && m_undoState < m_stack.size() && m_stack[m_undoState].part
-                && m_stack[m_undoState - 1].part && !m_stack[m_undoState - 1].end;
+            const bool inGroup = m_undoState > 0 && m_undoState < m_stack.size()
+                && m_stack[m_undoState].part && m_stack[m_undoState - 1].part
+                && !m_stack[m_undoState - 1].end;
             if (!inGroup)
                 break;
         }

@@ -14,7 +14,8 @@ QString failureIn(Action action)
         action();
         return QString();
     } catch (const page::Error &e) {
-        return QString::fromUtf8(e.what()) == e.message() ? e.message() : QStringLiteral("what() differs");
+        return QString::fromUtf8(e.what()) == e.message() ? e.message()
+                                                          : QStringLiteral("what() differs");
     }
 }
 

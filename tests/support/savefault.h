@@ -66,7 +66,10 @@ public:
 #endif
     }
 
-    bool applies() const { return m_kind == None || m_applies; }
+    bool applies() const
+    {
+        return m_kind == None || m_applies;
+    }
 
 private:
     Kind m_kind;

@@ -54,21 +54,27 @@ public:
             if (!mountTmpfs(backing, QStringLiteral("size=2m")))
                 return;
             m_backing = backing;
-            mountImage(backing + QStringLiteral("/image"), 64, {QStringLiteral("mkfs.ext4"), QStringLiteral("-q")});
+            mountImage(backing + QStringLiteral("/image"), 64,
+                       {QStringLiteral("mkfs.ext4"), QStringLiteral("-q")});
             return;
         }
         case Ext2:
-            mountImage(m_dir.filePath(QStringLiteral("image")), 32, {QStringLiteral("mkfs.ext2"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("0")});
+            mountImage(m_dir.filePath(QStringLiteral("image")), 32,
+                       {QStringLiteral("mkfs.ext2"), QStringLiteral("-q"), QStringLiteral("-m"),
+                        QStringLiteral("0")});
             return;
         case Btrfs:
-            mountImage(m_dir.filePath(QStringLiteral("image")), 32,
-                       {QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("--mixed")});
+            mountImage(
+                m_dir.filePath(QStringLiteral("image")), 32,
+                {QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("--mixed")});
             return;
         case Ext4:
-            mountImage(m_dir.filePath(QStringLiteral("image")), 32, {QStringLiteral("mkfs.ext4"), QStringLiteral("-q")});
+            mountImage(m_dir.filePath(QStringLiteral("image")), 32,
+                       {QStringLiteral("mkfs.ext4"), QStringLiteral("-q")});
             return;
         case Fat:
-            mountFuse(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32")}, false);
+            mountFuse(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32")},
+                      false);
             return;
         case Exfat:
             mountFuse(QStringLiteral("mkfs.exfat"), {}, true);
@@ -96,7 +102,8 @@ public:
 
     bool remountReadOnly()
     {
-        return run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), path()});
+        return run(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), path()});
     }
 
     // Fills the disk with a file of its own until only `bytes` are left
@@ -126,17 +133,20 @@ private:
     {
         QProcess process;
         process.start(program, arguments);
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0)
             return true;
         m_failure = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
-            + QString::fromLocal8Bit(process.readAllStandardError() + process.errorString().toLocal8Bit());
+            + QString::fromLocal8Bit(process.readAllStandardError()
+                                     + process.errorString().toLocal8Bit());
         return false;
     }
 
     bool mountTmpfs(const QString &where, const QString &options)
     {
-        return run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                                             QStringLiteral("tmpfs"), where});
+        return run(QStringLiteral("mount"),
+                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                    QStringLiteral("tmpfs"), where});
     }
 
     void mountImage(const QString &image, int megabytes, QStringList mkfs)
@@ -149,7 +159,8 @@ private:
         file.close();
         const QString program = mkfs.takeFirst();
         m_mounted = run(program, mkfs << image)
-            && run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, path()});
+            && run(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("loop"), image, path()});
     }
 
     // A FUSE file system on an image: exfat-fuse takes a block device only,
@@ -166,13 +177,16 @@ private:
         if (!run(mkfs, options << image))
             return;
         if (!onLoopDevice) {
-            m_mounted = run(QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image, path()});
+            m_mounted = run(QStringLiteral("fusefat"),
+                            {QStringLiteral("-o"), QStringLiteral("rw+"), image, path()});
             return;
         }
         QProcess losetup;
-        losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+        losetup.start(QStringLiteral("losetup"),
+                      {QStringLiteral("-f"), QStringLiteral("--show"), image});
         if (!losetup.waitForFinished(60000) || losetup.exitCode() != 0) {
-            m_failure = QStringLiteral("losetup: ") + QString::fromLocal8Bit(losetup.readAllStandardError());
+            m_failure = QStringLiteral("losetup: ")
+                + QString::fromLocal8Bit(losetup.readAllStandardError());
             return;
         }
         m_loop = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
@@ -188,9 +202,9 @@ private:
 
 // Skips where the fixture needs root and the test has none; fails where
 // root could not make it.
-#define REQUIRE_MOUNT(mount)                                                                        \
-    do {                                                                                            \
-        if (!ScratchMount::canMount())                                                              \
-            QSKIP("Mounting a file system of the test's own needs root");                           \
-        QVERIFY2((mount).isMounted(), (mount).failure().constData());                               \
+#define REQUIRE_MOUNT(mount)                                                                       \
+    do {                                                                                           \
+        if (!ScratchMount::canMount())                                                             \
+            QSKIP("Mounting a file system of the test's own needs root");                          \
+        QVERIFY2((mount).isMounted(), (mount).failure().constData());                              \
     } while (false)

@@ -23,8 +23,9 @@ Hook &currentHook()
 thread_local bool inHook = false;
 
 // Runs the hook; the error it refuses the call with, or 0.
-int notify(Call call, int fd, const char *name = nullptr, const void *data = nullptr, size_t size = 0,
-           off_t offset = -1, int flags = 0, int fromFolder = -1, const char *fromName = nullptr)
+int notify(Call call, int fd, const char *name = nullptr, const void *data = nullptr,
+           size_t size = 0, off_t offset = -1, int flags = 0, int fromFolder = -1,
+           const char *fromName = nullptr)
 {
     if (inHook || !currentHook())
         return 0;
@@ -52,7 +53,8 @@ Function real(const char *name)
 
 mode_t modeOf(int flags, va_list arguments)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int))
+                                                                 : 0;
 }
 
 } // namespace
@@ -93,46 +95,46 @@ using syscalls::real;
 // may call it by (the _2 forms are what _FORTIFY_SOURCE calls).
 
 // Fails the call where the hook refused it.
-#define REFUSABLE(NOTIFIED)                                                                          \
-    if (const int refused = (NOTIFIED)) {                                                            \
-        errno = refused;                                                                             \
-        return -1;                                                                                   \
+#define REFUSABLE(NOTIFIED)                                                                        \
+    if (const int refused = (NOTIFIED)) {                                                          \
+        errno = refused;                                                                           \
+        return -1;                                                                                 \
     }
-#define HOOKED_OPENAT(NAME)                                                                          \
-    extern "C" int NAME(int folder, const char *name, int flags, ...)                                \
-    {                                                                                                \
-        static const auto call = real<int (*)(int, const char *, int, mode_t)>(#NAME);               \
-        va_list arguments;                                                                           \
-        va_start(arguments, flags);                                                                  \
-        const mode_t mode = syscalls::modeOf(flags, arguments);                                      \
-        va_end(arguments);                                                                           \
-        REFUSABLE(notify(Call::Open, folder, name, nullptr, 0, -1, flags));                          \
-        return call(folder, name, flags, mode);                                                      \
+#define HOOKED_OPENAT(NAME)                                                                        \
+    extern "C" int NAME(int folder, const char *name, int flags, ...)                              \
+    {                                                                                              \
+        static const auto call = real<int (*)(int, const char *, int, mode_t)>(#NAME);             \
+        va_list arguments;                                                                         \
+        va_start(arguments, flags);                                                                \
+        const mode_t mode = syscalls::modeOf(flags, arguments);                                    \
+        va_end(arguments);                                                                         \
+        REFUSABLE(notify(Call::Open, folder, name, nullptr, 0, -1, flags));                        \
+        return call(folder, name, flags, mode);                                                    \
     }
-#define HOOKED_OPEN(NAME)                                                                            \
-    extern "C" int NAME(const char *name, int flags, ...)                                            \
-    {                                                                                                \
-        static const auto call = real<int (*)(const char *, int, mode_t)>(#NAME);                    \
-        va_list arguments;                                                                           \
-        va_start(arguments, flags);                                                                  \
-        const mode_t mode = syscalls::modeOf(flags, arguments);                                      \
-        va_end(arguments);                                                                           \
-        REFUSABLE(notify(Call::Open, -1, name, nullptr, 0, -1, flags));                              \
-        return call(name, flags, mode);                                                              \
+#define HOOKED_OPEN(NAME)                                                                          \
+    extern "C" int NAME(const char *name, int flags, ...)                                          \
+    {                                                                                              \
+        static const auto call = real<int (*)(const char *, int, mode_t)>(#NAME);                  \
+        va_list arguments;                                                                         \
+        va_start(arguments, flags);                                                                \
+        const mode_t mode = syscalls::modeOf(flags, arguments);                                    \
+        va_end(arguments);                                                                         \
+        REFUSABLE(notify(Call::Open, -1, name, nullptr, 0, -1, flags));                            \
+        return call(name, flags, mode);                                                            \
     }
-#define HOOKED_OPEN_2(NAME)                                                                          \
-    extern "C" int NAME(const char *name, int flags)                                                 \
-    {                                                                                                \
-        static const auto call = real<int (*)(const char *, int)>(#NAME);                            \
-        REFUSABLE(notify(Call::Open, -1, name, nullptr, 0, -1, flags));                              \
-        return call(name, flags);                                                                    \
+#define HOOKED_OPEN_2(NAME)                                                                        \
+    extern "C" int NAME(const char *name, int flags)                                               \
+    {                                                                                              \
+        static const auto call = real<int (*)(const char *, int)>(#NAME);                          \
+        REFUSABLE(notify(Call::Open, -1, name, nullptr, 0, -1, flags));                            \
+        return call(name, flags);                                                                  \
     }
-#define HOOKED_OPENAT_2(NAME)                                                                        \
-    extern "C" int NAME(int folder, const char *name, int flags)                                     \
-    {                                                                                                \
-        static const auto call = real<int (*)(int, const char *, int)>(#NAME);                       \
-        REFUSABLE(notify(Call::Open, folder, name, nullptr, 0, -1, flags));                          \
-        return call(folder, name, flags);                                                            \
+#define HOOKED_OPENAT_2(NAME)                                                                      \
+    extern "C" int NAME(int folder, const char *name, int flags)                                   \
+    {                                                                                              \
+        static const auto call = real<int (*)(int, const char *, int)>(#NAME);                     \
+        REFUSABLE(notify(Call::Open, folder, name, nullptr, 0, -1, flags));                        \
+        return call(folder, name, flags);                                                          \
     }
 
 HOOKED_OPENAT(openat)
@@ -151,29 +153,31 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
     return call(fd, data, size);
 }
 
-#define HOOKED_PWRITE(NAME)                                                                          \
-    extern "C" ssize_t NAME(int fd, const void *data, size_t size, off_t offset)                     \
-    {                                                                                                \
-        static const auto call = real<ssize_t (*)(int, const void *, size_t, off_t)>(#NAME);         \
-        REFUSABLE(notify(Call::Write, fd, nullptr, data, size, offset));                             \
-        return call(fd, data, size, offset);                                                         \
+#define HOOKED_PWRITE(NAME)                                                                        \
+    extern "C" ssize_t NAME(int fd, const void *data, size_t size, off_t offset)                   \
+    {                                                                                              \
+        static const auto call = real<ssize_t (*)(int, const void *, size_t, off_t)>(#NAME);       \
+        REFUSABLE(notify(Call::Write, fd, nullptr, data, size, offset));                           \
+        return call(fd, data, size, offset);                                                       \
     }
 HOOKED_PWRITE(pwrite)
 HOOKED_PWRITE(pwrite64)
 
-#define HOOKED_FD_CALL(NAME, KIND, SIGNATURE, ARGUMENTS)                                             \
-    extern "C" int NAME SIGNATURE                                                                    \
-    {                                                                                                \
-        static const auto call = real<int(*) SIGNATURE>(#NAME);                                      \
-        REFUSABLE(notify(KIND, fd));                                                                 \
-        return call ARGUMENTS;                                                                       \
+#define HOOKED_FD_CALL(NAME, KIND, SIGNATURE, ARGUMENTS)                                           \
+    extern "C" int NAME SIGNATURE                                                                  \
+    {                                                                                              \
+        static const auto call = real<int(*) SIGNATURE>(#NAME);                                    \
+        REFUSABLE(notify(KIND, fd));                                                               \
+        return call ARGUMENTS;                                                                     \
     }
 HOOKED_FD_CALL(fsync, Call::Sync, (int fd), (fd))
 HOOKED_FD_CALL(fdatasync, Call::Sync, (int fd), (fd))
 HOOKED_FD_CALL(ftruncate, Call::Truncate, (int fd, off_t size), (fd, size))
 HOOKED_FD_CALL(ftruncate64, Call::Truncate, (int fd, off_t size), (fd, size))
-HOOKED_FD_CALL(fallocate, Call::Allocate, (int fd, int mode, off_t offset, off_t size), (fd, mode, offset, size))
-HOOKED_FD_CALL(fallocate64, Call::Allocate, (int fd, int mode, off_t offset, off_t size), (fd, mode, offset, size))
+HOOKED_FD_CALL(fallocate, Call::Allocate, (int fd, int mode, off_t offset, off_t size),
+               (fd, mode, offset, size))
+HOOKED_FD_CALL(fallocate64, Call::Allocate, (int fd, int mode, off_t offset, off_t size),
+               (fd, mode, offset, size))
 HOOKED_FD_CALL(fchmod, Call::Chmod, (int fd, mode_t mode), (fd, mode))
 HOOKED_FD_CALL(fsetxattr, Call::SetAttribute,
                (int fd, const char *name, const void *value, size_t size, int flags),
@@ -194,9 +198,11 @@ extern "C" int renameat(int fromFolder, const char *from, int toFolder, const ch
     return call(fromFolder, from, toFolder, to);
 }
 
-extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags)
 {
-    static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    static const auto call =
+        real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     REFUSABLE(notify(Call::Rename, toFolder, to, nullptr, 0, -1, int(flags), fromFolder, from));
     return call(fromFolder, from, toFolder, to, flags);
 }

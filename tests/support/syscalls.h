@@ -17,15 +17,15 @@
 namespace syscalls {
 
 enum class Call {
-    Open,       // open, openat: `name` is the name opened
-    Write,      // write, pwrite: `data` and `size` are what is to be written
-    Sync,       // fsync, fdatasync
-    Truncate,   // ftruncate
-    Allocate,   // fallocate
-    Rename,     // rename, renameat, renameat2: `name` is the new name
-    Link,       // link, linkat: `name` is the new name
-    Unlink,     // unlink, unlinkat
-    Chmod,      // fchmod
+    Open, // open, openat: `name` is the name opened
+    Write, // write, pwrite: `data` and `size` are what is to be written
+    Sync, // fsync, fdatasync
+    Truncate, // ftruncate
+    Allocate, // fallocate
+    Rename, // rename, renameat, renameat2: `name` is the new name
+    Link, // link, linkat: `name` is the new name
+    Unlink, // unlink, unlinkat
+    Chmod, // fchmod
     SetAttribute, // fsetxattr
     SyncFileSystem, // syncfs
 };
@@ -33,12 +33,12 @@ enum class Call {
 struct Event
 {
     Call call = Call::Open;
-    int fd = -1;            // the file the call acts on, or -1
-    QByteArray name;        // the name it acts on, if any
+    int fd = -1; // the file the call acts on, or -1
+    QByteArray name; // the name it acts on, if any
     const char *data = nullptr;
     size_t size = 0;
-    off_t offset = -1;      // where a pwrite writes; -1 for write
-    int flags = 0;          // an open's flags
+    off_t offset = -1; // where a pwrite writes; -1 for write
+    int flags = 0; // an open's flags
     // Link and Rename: the file that takes the name, in `fromFolder` (or
     // AT_FDCWD) as `fromName`.
     int fromFolder = -1;

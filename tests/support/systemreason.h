@@ -15,8 +15,8 @@ inline QString systemReason(int error)
 {
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     QString reason = QString::fromWCharArray(text, length);
     LocalFree(text);
     while (!reason.isEmpty() && QStringView(u" \r\n.").contains(reason.back()))

@@ -22,5 +22,6 @@ inline bool makeUnopenablePages(const QString &folder)
         && writeBytes(dir.filePath(QStringLiteral("latin1.html")), "<body>caf\xE9</body>")
         && writeBytes(dir.filePath(QStringLiteral("cut.html")), "\xD0\x96\xD0")
         && writeBytes(dir.filePath(QStringLiteral("surrogate.html")), "\xED\xA0\x80")
-        && writeBytes(dir.filePath(QStringLiteral("utf16.html")), QByteArray("\xFF\xFE<\0p\0>\0", 8));
+        && writeBytes(dir.filePath(QStringLiteral("utf16.html")),
+                      QByteArray("\xFF\xFE<\0p\0>\0", 8));
 }

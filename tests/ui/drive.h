@@ -35,8 +35,9 @@ inline std::unique_ptr<TForm1> shownWindow()
 // Every text the window holds, to show that a failed command changed none.
 inline QStringList textsOf(const TForm1 &form)
 {
-    return {form.HTML1->text(), form.HTML2->text(), form.HTML3->text(), form.Текст1->text(),
-            form.АБЗАЦ->text(), form.ТИП1->currentText(), form.РазмерШрифта->text()};
+    return {form.HTML1->text(),       form.HTML2->text(), form.HTML3->text(),
+            form.Текст1->text(),      form.АБЗАЦ->text(), form.ТИП1->currentText(),
+            form.РазмерШрифта->text()};
 }
 
 // Chooses the entry at `index` of the kind list as the user does: Down
@@ -46,7 +47,8 @@ inline void chooseKind(TForm1 &form, int index)
     QTest::keyClick(form.ТИП1, Qt::Key_Down);
     QAbstractItemView *list = form.ТИП1->view();
     QTRY_VERIFY(list->isVisible());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(index, 0)).center());
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(form.ТИП1->currentIndex(), index);
 }
@@ -137,7 +139,8 @@ inline ModalAnswerer::Answer readErrorBox(ErrorBoxSeen *seen)
             return;
         }
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        *seen = {box->text(), label ? label->textFormat() : Qt::AutoText, box->windowTitle(), box->icon(),
+        *seen = {box->text(),           label ? label->textFormat() : Qt::AutoText,
+                 box->windowTitle(),    box->icon(),
                  box->buttons().size(), true};
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             QTest::mouseClick(ok, Qt::LeftButton);

@@ -86,14 +86,23 @@ void TestBadInput::pastedIntoBody_savedAs_data()
 
     // A lone surrogate is half of a character: it is saved as U+FFFD, the
     // replacement character, rather than as bytes no UTF-8 reader accepts.
-    QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD800) + u"b"_s << QByteArray("a\xEF\xBF\xBD" "b");
-    QTest::newRow("lone low surrogate at the end") << u"a"_s + QChar(0xDC00) << QByteArray("a\xEF\xBF\xBD");
+    QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD800) + u"b"_s
+                                         << QByteArray("a\xEF\xBF\xBD"
+                                                       "b");
+    QTest::newRow("lone low surrogate at the end")
+        << u"a"_s + QChar(0xDC00) << QByteArray("a\xEF\xBF\xBD");
     QTest::newRow("NUL character") << u"a"_s + QChar(0) + u"b"_s << QByteArray("a\0b", 3);
-    QTest::newRow("characters outside the BMP") << u"😀𝄞"_s << QByteArray("\xF0\x9F\x98\x80\xF0\x9D\x84\x9E");
-    QTest::newRow("no-break space") << u"a\u00A0b"_s << QByteArray("a\xC2\xA0" "b");
+    QTest::newRow("characters outside the BMP")
+        << u"😀𝄞"_s << QByteArray("\xF0\x9F\x98\x80\xF0\x9D\x84\x9E");
+    QTest::newRow("no-break space") << u"a\u00A0b"_s
+                                    << QByteArray("a\xC2\xA0"
+                                                  "b");
     QTest::newRow("lone LF and CR kept") << u"a\nb\rc"_s << QByteArray("a\nb\rc");
-    QTest::newRow("separators the box shows as breaks kept")
-        << u"a\u2028b\u2029c\uFDD0d\uFDD1"_s << QByteArray("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90" "d\xEF\xB7\x91");
+    QTest::newRow("separators the box shows as breaks kept") << u"a\u2028b\u2029c\uFDD0d\uFDD1"_s
+                                                             << QByteArray("a\xE2\x80\xA8"
+                                                                           "b\xE2\x80\xA9"
+                                                                           "c\xEF\xB7\x90"
+                                                                           "d\xEF\xB7\x91");
 }
 
 void TestBadInput::pastedIntoBody_savedAs()
@@ -113,7 +122,8 @@ void TestBadInput::astralCharacters_throughElementAndParagraph()
     paste(m_form->АБЗАЦ, u"𝄞"_s);
     QTest::mouseClick(m_form->АБЗАЦКНОПКА, Qt::LeftButton);
 
-    const QString body = u"<blockquote>😀</blockquote>\r\n<p><span style=\"font-size:0px;\">𝄞</span> </p>"_s;
+    const QString body =
+        u"<blockquote>😀</blockquote>\r\n<p><span style=\"font-size:0px;\">𝄞</span> </p>"_s;
     QCOMPARE(m_form->HTML2->text(), body);
     QCOMPARE(savedPage(), withByteOrderMark(InitialHead + body + InitialTail));
 }
@@ -121,7 +131,8 @@ void TestBadInput::astralCharacters_throughElementAndParagraph()
 void TestBadInput::fiftyMegabytePaste_thenAdditionAndSave()
 {
     // 50 MB of UTF-8 in lines of markup with Cyrillic text.
-    const QString line = u"<p>Строка текста, вставленная из буфера обмена: абвгдеёжзийклмнопрстуфхцчшщъыьэюя</p>\r\n"_s;
+    const QString line =
+        u"<p>Строка текста, вставленная из буфера обмена: абвгдеёжзийклмнопрстуфхцчшщъыьэюя</p>\r\n"_s;
     const qsizetype lines = (50 << 20) / line.toUtf8().size() + 1;
     const QString pasted = line.repeated(lines);
 
@@ -131,7 +142,9 @@ void TestBadInput::fiftyMegabytePaste_thenAdditionAndSave()
 
     const QByteArray saved = savedPage();
     QVERIFY(saved.size() > 50 << 20);
-    QVERIFY(saved == withByteOrderMark(InitialHead + pasted + u"<blockquote>Итог</blockquote>\r\n"_s + InitialTail));
+    QVERIFY(saved
+            == withByteOrderMark(InitialHead + pasted + u"<blockquote>Итог</blockquote>\r\n"_s
+                                 + InitialTail));
 }
 
 void TestBadInput::longElementText_isTakenWhole()
@@ -151,7 +164,8 @@ void TestBadInput::sizeBox_atAndPastItsBounds_data()
 
     QTest::newRow("upper bound") << u"2147483647"_s << u"2147483647"_s;
     QTest::newRow("lower bound") << u"-2147483647"_s << u"-2147483647"_s;
-    QTest::newRow("one digit past the upper bound is refused") << u"21474836470"_s << u"2147483647"_s;
+    QTest::newRow("one digit past the upper bound is refused")
+        << u"21474836470"_s << u"2147483647"_s;
     QTest::newRow("one past the upper bound is refused") << u"2147483648"_s << u"214748364"_s;
     QTest::newRow("one past the lower bound is refused") << u"-2147483648"_s << u"-214748364"_s;
 }

@@ -36,24 +36,29 @@ void TestCommandLine::arguments_data()
     QTest::addColumn<QString>("out"); // patterns
     QTest::addColumn<QString>("err");
 
-    const QString usage = u"^Usage: htmlpage \\[FILE\\]\\n.*\\.html.*64 MB.*-h, --help.*-v, --version"_s;
-    const QString russianUsage = u"^Использование: htmlpage \\[ФАЙЛ\\]\\n.*«\\.html».*64 МБ.*-h, --help"_s;
-    const QString tryHelp = u"Usage: htmlpage \\[FILE\\]\\nTry 'htmlpage --help' for more information\\.\\n$"_s;
+    const QString usage =
+        u"^Usage: htmlpage \\[FILE\\]\\n.*\\.html.*64 MB.*-h, --help.*-v, --version"_s;
+    const QString russianUsage =
+        u"^Использование: htmlpage \\[ФАЙЛ\\]\\n.*«\\.html».*64 МБ.*-h, --help"_s;
+    const QString tryHelp =
+        u"Usage: htmlpage \\[FILE\\]\\nTry 'htmlpage --help' for more information\\.\\n$"_s;
     const QString english = u"C.UTF-8"_s;
     QTest::newRow("--help") << QStringList{u"--help"_s} << english << 0 << usage << u"^$"_s;
     QTest::newRow("-h") << QStringList{u"-h"_s} << english << 0 << usage << u"^$"_s;
 #ifndef Q_OS_WIN // Windows takes the language from the user's settings, not from LANG
-    QTest::newRow("--help, Russian locale") << QStringList{u"--help"_s} << u"ru_RU.UTF-8"_s << 0 << russianUsage
-                                            << u"^$"_s;
+    QTest::newRow("--help, Russian locale")
+        << QStringList{u"--help"_s} << u"ru_RU.UTF-8"_s << 0 << russianUsage << u"^$"_s;
 #endif
     // The version, then the licence: a free one, and no warranty.
-    const QString version = u"^htmlpage 1\\.0\\.0\\.0\\n.*GPL-3\\.0-or-later.*free software.*NO WARRANTY.*\\n$"_s;
+    const QString version =
+        u"^htmlpage 1\\.0\\.0\\.0\\n.*GPL-3\\.0-or-later.*free software.*NO WARRANTY.*\\n$"_s;
     QTest::newRow("--version") << QStringList{u"--version"_s} << english << 0 << version << u"^$"_s;
     QTest::newRow("-v") << QStringList{u"-v"_s} << english << 0 << version << u"^$"_s;
 #ifndef Q_OS_WIN
     QTest::newRow("--version, Russian locale")
         << QStringList{u"--version"_s} << u"ru_RU.UTF-8"_s << 0
-        << u"^htmlpage 1\\.0\\.0\\.0\\n.*GPL-3\\.0-or-later.*свободная программа.*гарантий.*\\n$"_s << u"^$"_s;
+        << u"^htmlpage 1\\.0\\.0\\.0\\n.*GPL-3\\.0-or-later.*свободная программа.*гарантий.*\\n$"_s
+        << u"^$"_s;
 #endif
     QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << english << 2 << u"^$"_s
                                     << u"^htmlpage: unknown option '--frobnicate'\\n"_s + tryHelp;
@@ -62,19 +67,22 @@ void TestCommandLine::arguments_data()
         << QStringList{u"--frobnicate"_s} << u"ru_RU.UTF-8"_s << 2 << u"^$"_s
         << u"^htmlpage: неизвестный параметр «--frobnicate»\\nИспользование: htmlpage \\[ФАЙЛ\\]"_s;
 #endif
-    QTest::newRow("two pages") << QStringList{u"a.html"_s, u"b.html"_s} << english << 2 << u"^$"_s
-                               << u"^htmlpage: unexpected argument 'b\\.html': one page is opened at a time\\n"_s
-                                      + tryHelp;
-    QTest::newRow("Qt's own option") << QStringList{u"-platform"_s, u"offscreen"_s} << english << 2 << u"^$"_s
-                                     << u"^htmlpage: unknown option '-platform'\\n"_s;
+    QTest::newRow("two pages")
+        << QStringList{u"a.html"_s, u"b.html"_s} << english << 2 << u"^$"_s
+        << u"^htmlpage: unexpected argument 'b\\.html': one page is opened at a time\\n"_s
+            + tryHelp;
+    QTest::newRow("Qt's own option") << QStringList{u"-platform"_s, u"offscreen"_s} << english << 2
+                                     << u"^$"_s << u"^htmlpage: unknown option '-platform'\\n"_s;
     QTest::newRow("Qt's --help-all") << QStringList{u"--help-all"_s} << english << 2 << u"^$"_s
                                      << u"^htmlpage: unknown option '--help-all'\\n"_s;
-    QTest::newRow("--version with a page") << QStringList{u"--version"_s, u"extra"_s} << english << 2 << u"^$"_s
-                                           << u"unexpected argument 'extra'"_s;
-    QTest::newRow("--version with '-', a page's name") << QStringList{u"--version"_s, u"-"_s} << english << 2
-                                                       << u"^$"_s << u"^htmlpage: unexpected argument '-'"_s;
-    QTest::newRow("an empty argument") << QStringList{QString()} << english << 2 << u"^$"_s
-                                       << u"^htmlpage: an empty argument names no page\n"_s + tryHelp;
+    QTest::newRow("--version with a page") << QStringList{u"--version"_s, u"extra"_s} << english
+                                           << 2 << u"^$"_s << u"unexpected argument 'extra'"_s;
+    QTest::newRow("--version with '-', a page's name")
+        << QStringList{u"--version"_s, u"-"_s} << english << 2 << u"^$"_s
+        << u"^htmlpage: unexpected argument '-'"_s;
+    QTest::newRow("an empty argument")
+        << QStringList{QString()} << english << 2 << u"^$"_s
+        << u"^htmlpage: an empty argument names no page\n"_s + tryHelp;
     QTest::newRow("a file: URI of another computer")
         << QStringList{u"file://example.org/x.html"_s} << english << 2 << u"^$"_s
         << u"^htmlpage: 'file://example\\.org/x\\.html' is not a file on this computer\n"_s;
@@ -87,14 +95,19 @@ void TestCommandLine::pageNamed_data()
 
     QTest::newRow("a name") << QStringList{u"page.htm"_s} << u"page.htm"_s;
     QTest::newRow("'-' is a name") << QStringList{u"-"_s} << u"-"_s;
-    QTest::newRow("after --, options are names") << QStringList{u"--"_s, u"-reverse"_s} << u"-reverse"_s;
+    QTest::newRow("after --, options are names")
+        << QStringList{u"--"_s, u"-reverse"_s} << u"-reverse"_s;
     QTest::newRow("after --, --help is a name") << QStringList{u"--"_s, u"--help"_s} << u"--help"_s;
 #ifdef Q_OS_WIN
-    QTest::newRow("file: URI") << QStringList{u"file:///C:/site/my%20page.html"_s} << u"C:/site/my page.html"_s;
+    QTest::newRow("file: URI") << QStringList{u"file:///C:/site/my%20page.html"_s}
+                               << u"C:/site/my page.html"_s;
 #else
-    QTest::newRow("file: URI") << QStringList{u"file:///site/my%20page.html"_s} << u"/site/my page.html"_s;
-    QTest::newRow("file: URI of localhost") << QStringList{u"file://localhost/a.html"_s} << u"/a.html"_s;
-    QTest::newRow("file: URI in capitals, one slash") << QStringList{u"FILE:/a.html"_s} << u"/a.html"_s;
+    QTest::newRow("file: URI") << QStringList{u"file:///site/my%20page.html"_s}
+                               << u"/site/my page.html"_s;
+    QTest::newRow("file: URI of localhost")
+        << QStringList{u"file://localhost/a.html"_s} << u"/a.html"_s;
+    QTest::newRow("file: URI in capitals, one slash")
+        << QStringList{u"FILE:/a.html"_s} << u"/a.html"_s;
     QTest::newRow("file: URI of Cyrillic") << QStringList{u"file:///%D0%B6.html"_s} << u"/ж.html"_s;
     // The bytes of a name that is not UTF-8, kept.
     QTest::newRow("file: URI of a name not UTF-8")
@@ -121,7 +134,8 @@ void TestCommandLine::arguments()
     QFETCH(QString, out);
     QFETCH(QString, err);
     QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
+    for (const QString &name :
+         {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
         noDisplay.remove(name);
     noDisplay.insert(u"LANG"_s, language);
     QProcess program;
@@ -131,8 +145,10 @@ void TestCommandLine::arguments()
 
     QVERIFY(program.waitForFinished(20000));
     // Windows ends its lines in CR LF.
-    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
-    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
+    const QString stdOut =
+        QString::fromLocal8Bit(program.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
+    const QString stdErr =
+        QString::fromLocal8Bit(program.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
     const auto dotAll = QRegularExpression::DotMatchesEverythingOption;

@@ -149,8 +149,8 @@ void TestControls::numberBox_wheel_changesNothing()
 {
     NumberBox box;
     box.setValue(5);
-    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
 
     QApplication::sendEvent(&box, &wheel);
 
@@ -244,19 +244,22 @@ void TestControls::textBox_addLine_appendsAsTheTextModelDoes_data()
     QTest::newRow("empty box") << u"\r\n"_s << QString() << u"x"_s << u"x\r\n"_s;
     QTest::newRow("after a break") << u"\r\n"_s << u"a\r\n"_s << u"x"_s << u"a\r\nx\r\n"_s;
     QTest::newRow("no trailing break") << u"\r\n"_s << u"a"_s << u"x"_s << u"a\r\nx"_s;
-    QTest::newRow("empty line, no trailing break") << u"\r\n"_s << u"a"_s << QString() << u"a\r\n\r\n"_s;
+    QTest::newRow("empty line, no trailing break")
+        << u"\r\n"_s << u"a"_s << QString() << u"a\r\n\r\n"_s;
     QTest::newRow("empty line on empty box") << u"\r\n"_s << QString() << QString() << u"\r\n"_s;
     QTest::newRow("line with CR LF") << u"\r\n"_s << u"a"_s << u"x\r\ny"_s << u"a\r\nx\r\ny"_s;
     QTest::newRow("after a pasted lone LF") << u"\r\n"_s << u"a\n"_s << u"x"_s << u"a\nx\r\n"_s;
-    QTest::newRow("after a line separator") << u"\r\n"_s << u"a\u2028"_s << u"x"_s << u"a\u2028\r\nx"_s;
-    QTest::newRow("after a paragraph separator") << u"\r\n"_s << u"a\u2029"_s << u"x"_s << u"a\u2029\r\nx"_s;
+    QTest::newRow("after a line separator")
+        << u"\r\n"_s << u"a\u2028"_s << u"x"_s << u"a\u2028\r\nx"_s;
+    QTest::newRow("after a paragraph separator")
+        << u"\r\n"_s << u"a\u2029"_s << u"x"_s << u"a\u2029\r\nx"_s;
     // A page with breaks of another form gets lines with its form.
     QTest::newRow("LF box, no trailing break") << u"\n"_s << u"a"_s << u"x"_s << u"a\nx"_s;
     QTest::newRow("LF box, after a CR LF") << u"\n"_s << u"a\r\n"_s << u"x"_s << u"a\r\nx\n"_s;
     QTest::newRow("LF box, empty line") << u"\n"_s << u"a"_s << QString() << u"a\n\n"_s;
     QTest::newRow("CR box, empty box") << u"\r"_s << QString() << u"x"_s << u"x\r"_s;
-    QTest::newRow("after a long wrapped line") << u"\r\n"_s << QString(5000, u'w') << u"x"_s
-                                               << QString(5000, u'w') + u"\r\nx"_s;
+    QTest::newRow("after a long wrapped line")
+        << u"\r\n"_s << QString(5000, u'w') << u"x"_s << QString(5000, u'w') + u"\r\nx"_s;
 }
 
 void TestControls::textBox_addLine_appendsAsTheTextModelDoes()
@@ -292,7 +295,8 @@ void TestControls::textBox_keys_data()
     QTest::newRow("Enter inserts CR LF") << u"\r\n"_s << enter << u"a\r\n"_s << true;
     QTest::newRow("Shift+Enter inserts CR LF") << u"\r\n"_s << shiftEnter << u"a\r\n"_s << true;
     QTest::newRow("Enter in an LF page inserts LF") << u"\n"_s << enter << u"a\n"_s << true;
-    QTest::newRow("Shift+Enter in an LF page inserts LF") << u"\n"_s << shiftEnter << u"a\n"_s << true;
+    QTest::newRow("Shift+Enter in an LF page inserts LF")
+        << u"\n"_s << shiftEnter << u"a\n"_s << true;
     QTest::newRow("Enter in a CR page inserts CR") << u"\r"_s << enter << u"a\r"_s << true;
     QTestEventList letter;
     letter.addKeyClicks(u"a"_s);
@@ -303,7 +307,8 @@ void TestControls::textBox_keys_data()
     splitLine.addKeyClick(Qt::Key_Return);
     splitLine.addKeyClick(Qt::Key_End);
     splitLine.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
-    QTest::newRow("Enter inside a line, then Shift+Enter") << u"\n"_s << splitLine << u"a\nb\n"_s << true;
+    QTest::newRow("Enter inside a line, then Shift+Enter")
+        << u"\n"_s << splitLine << u"a\nb\n"_s << true;
 }
 
 void TestControls::textBox_keys()
@@ -327,18 +332,22 @@ void TestControls::textBox_wrapsAsQtWrapsWords_data()
     QTest::addColumn<QString>("typedAtTheEnd");
 
     const QString longWord = QString(300, u'ж');
-    QTest::newRow("Russian prose") << u"Съешь же ещё этих мягких французских булок, да выпей чаю. "_s.repeated(20)
-                                   << QString();
-    QTest::newRow("markup") << u"<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s.repeated(15)
-                            << QString();
+    QTest::newRow("Russian prose")
+        << u"Съешь же ещё этих мягких французских булок, да выпей чаю. "_s.repeated(20)
+        << QString();
+    QTest::newRow("markup")
+        << u"<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s.repeated(15)
+        << QString();
     QTest::newRow("a word longer than the box amid words")
         << u"слово слово "_s + longWord + u" слово слово слово"_s << QString();
     QTest::newRow("a long word first") << longWord + u" и слова после него"_s << QString();
-    QTest::newRow("a URL breaks where it may") << u"см. https://example.org/путь/к/странице?a=1&b=2 "_s.repeated(8)
-                                               << QString();
-    QTest::newRow("no-break spaces hold words together") << u"a\u00A0b\u00A0c d "_s.repeated(60) << QString();
+    QTest::newRow("a URL breaks where it may")
+        << u"см. https://example.org/путь/к/странице?a=1&b=2 "_s.repeated(8) << QString();
+    QTest::newRow("no-break spaces hold words together")
+        << u"a\u00A0b\u00A0c d "_s.repeated(60) << QString();
     QTest::newRow("keys typed after a long word") << u"слово "_s + longWord << u" и ещё"_s;
-    QTest::newRow("keys typed into prose") << u"Съешь же ещё этих мягких булок. "_s.repeated(10) << u"да выпей"_s;
+    QTest::newRow("keys typed into prose")
+        << u"Съешь же ещё этих мягких булок. "_s.repeated(10) << u"да выпей"_s;
 }
 
 void TestControls::textBox_wrapsAsQtWrapsWords()

@@ -134,8 +134,12 @@ void TestForm1::startState_controls()
     QCOMPARE(m_form->Button2->text(), u"СОХРАНИТЬ САЙТ"_s);
     QCOMPARE(m_form->chb->text(), u"Жирни"_s);
     QCOMPARE(m_form->chi->text(), u"Курсив"_s);
-    const QStringList kinds{u"Цитата"_s, u"Огромный заголовок"_s, u"Большой заголовок"_s,
-                            u"Нормальный заголовок"_s, u"Заголовок поменьше"_s, u"Маленький заголовок"_s,
+    const QStringList kinds{u"Цитата"_s,
+                            u"Огромный заголовок"_s,
+                            u"Большой заголовок"_s,
+                            u"Нормальный заголовок"_s,
+                            u"Заголовок поменьше"_s,
+                            u"Маленький заголовок"_s,
                             u"Очень маленький заголовок"_s};
     QStringList entries;
     for (int i = 0; i < m_form->ТИП1->count(); ++i)
@@ -177,7 +181,8 @@ void TestForm1::controlGeometry()
 
     auto *control = m_form->findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->parentWidget(), parent.isEmpty() ? m_form.get() : m_form->findChild<QWidget *>(parent));
+    QCOMPARE(control->parentWidget(),
+             parent.isEmpty() ? m_form.get() : m_form->findChild<QWidget *>(parent));
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->font().family(), u"Segoe UI"_s);
     QCOMPARE(control->font().pixelSize(), 12);
@@ -194,24 +199,32 @@ void TestForm1::accessibleNames_sayEachControlsRole_data()
     // control and a sighted helper know it; its purpose follows.
     QTest::newRow("Form1") << QString() << u"Form1"_s << QAccessible::Window << QString();
     QTest::newRow("Panel1") << u"Panel1"_s << u"Страница"_s << QAccessible::Pane << QString();
-    QTest::newRow("HTML1") << u"HTML1"_s << u"Начало страницы"_s << QAccessible::EditableText << QString();
-    QTest::newRow("HTML2") << u"HTML2"_s << u"Тело страницы"_s << QAccessible::EditableText << QString();
-    QTest::newRow("HTML3") << u"HTML3"_s << u"Конец страницы"_s << QAccessible::EditableText << QString();
+    QTest::newRow("HTML1") << u"HTML1"_s << u"Начало страницы"_s << QAccessible::EditableText
+                           << QString();
+    QTest::newRow("HTML2") << u"HTML2"_s << u"Тело страницы"_s << QAccessible::EditableText
+                           << QString();
+    QTest::newRow("HTML3") << u"HTML3"_s << u"Конец страницы"_s << QAccessible::EditableText
+                           << QString();
     QTest::newRow("Panel2") << u"Panel2"_s << u"Добавление"_s << QAccessible::Pane << QString();
-    QTest::newRow("Текст1") << u"Текст1"_s << u"Текст элемента"_s << QAccessible::EditableText << QString();
+    QTest::newRow("Текст1") << u"Текст1"_s << u"Текст элемента"_s << QAccessible::EditableText
+                            << QString();
     // Named by its purpose, not by its current text.
     QTest::newRow("ТИП1") << u"ТИП1"_s << u"Вид элемента"_s << QAccessible::ComboBox << u"Цитата"_s;
-    QTest::newRow("Button1") << u"Button1"_s << u"Добавить: добавить элемент"_s << QAccessible::Button << QString();
-    QTest::newRow("АБЗАЦ") << u"АБЗАЦ"_s << u"Текст абзаца"_s << QAccessible::EditableText << QString();
-    QTest::newRow("АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << u"Добавить: добавить абзац"_s << QAccessible::Button
-                                 << QString();
-    QTest::newRow("chb") << u"chb"_s << u"Жирни: жирный абзац"_s << QAccessible::CheckBox << QString();
-    QTest::newRow("chi") << u"chi"_s << u"Курсив: абзац курсивом"_s << QAccessible::CheckBox << QString();
+    QTest::newRow("Button1") << u"Button1"_s << u"Добавить: добавить элемент"_s
+                             << QAccessible::Button << QString();
+    QTest::newRow("АБЗАЦ") << u"АБЗАЦ"_s << u"Текст абзаца"_s << QAccessible::EditableText
+                           << QString();
+    QTest::newRow("АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << u"Добавить: добавить абзац"_s
+                                 << QAccessible::Button << QString();
+    QTest::newRow("chb") << u"chb"_s << u"Жирни: жирный абзац"_s << QAccessible::CheckBox
+                         << QString();
+    QTest::newRow("chi") << u"chi"_s << u"Курсив: абзац курсивом"_s << QAccessible::CheckBox
+                         << QString();
     // A spin box, as a screen reader expects of a box that keys step.
     QTest::newRow("РазмерШрифта") << u"РазмерШрифта"_s << u"Размер шрифта абзаца в пикселях"_s
                                   << QAccessible::SpinBox << u"0"_s;
-    QTest::newRow("Button2") << u"Button2"_s << u"СОХРАНИТЬ САЙТ: сохранить страницу"_s << QAccessible::Button
-                             << QString();
+    QTest::newRow("Button2") << u"Button2"_s << u"СОХРАНИТЬ САЙТ: сохранить страницу"_s
+                             << QAccessible::Button << QString();
 }
 
 void TestForm1::accessibleNames_sayEachControlsRole()
@@ -248,9 +261,10 @@ void TestForm1::tab_movesTheFocusInTableOrder()
         QTest::keyClick(focus, Qt::Key_Tab);
     }
 
-    QCOMPARE(visited, QStringList({u"HTML1"_s, u"HTML2"_s, u"HTML3"_s, u"Текст1"_s, u"ТИП1"_s, u"Button1"_s,
-                                   u"АБЗАЦ"_s, u"АБЗАЦКНОПКА"_s, u"chb"_s, u"chi"_s, u"РазмерШрифта"_s,
-                                   u"Button2"_s}));
+    QCOMPARE(visited,
+             QStringList({u"HTML1"_s, u"HTML2"_s, u"HTML3"_s, u"Текст1"_s, u"ТИП1"_s, u"Button1"_s,
+                          u"АБЗАЦ"_s, u"АБЗАЦКНОПКА"_s, u"chb"_s, u"chi"_s, u"РазмерШрифта"_s,
+                          u"Button2"_s}));
     QCOMPARE(QApplication::focusWidget(), m_form->HTML1);
     QCOMPARE(m_form->HTML1->text(), InitialHead);
 }
@@ -262,7 +276,8 @@ void TestForm1::resize_panelsFollowTheEdges_data()
     QTest::addColumn<QRect>("panel2");
 
     QTest::newRow("taller") << QSize(624, 700) << QRect(311, 0, 313, 700) << QRect(0, 0, 313, 700);
-    QTest::newRow("wider opens a strip") << QSize(900, 441) << QRect(587, 0, 313, 441) << QRect(0, 0, 313, 441);
+    QTest::newRow("wider opens a strip")
+        << QSize(900, 441) << QRect(587, 0, 313, 441) << QRect(0, 0, 313, 441);
     QTest::newRow("narrower overlaps by 626 - width")
         << QSize(500, 441) << QRect(187, 0, 313, 441) << QRect(0, 0, 313, 441);
 }
@@ -303,7 +318,8 @@ void TestForm1::typicalRoad_savesExactBytes()
     QVERIFY(answers.allAnswered());
 
     const QString page = InitialHead
-        + u"<h2>Привет</h2>\r\n<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s + InitialTail;
+        + u"<h2>Привет</h2>\r\n<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s
+        + InitialTail;
     QCOMPARE(readBytes(pathIn(u"index.html"_s)), withByteOrderMark(page));
     QCOMPARE(entriesOf(m_dir.path()), QStringList{u"index.html"_s});
     // Saving changes no text, and the element inputs keep their contents.
@@ -315,27 +331,31 @@ void TestForm1::typicalRoad_savesExactBytes()
 
 void TestForm1::element_addsTheChosenKind_data()
 {
-    QTest::addColumn<int>("chosen");        // from the list; -1 for none
+    QTest::addColumn<int>("chosen"); // from the list; -1 for none
     QTest::addColumn<QString>("typedKind"); // then typed over the kind box's text
-    QTest::addColumn<QList<int>>("keys");   // then pressed there
+    QTest::addColumn<QList<int>>("keys"); // then pressed there
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("body");
 
     const QList<int> none;
     QTest::newRow("right after start, nothing typed")
         << -1 << QString() << none << QString() << u"<blockquote></blockquote>\r\n"_s;
-    QTest::newRow("smallest heading") << 6 << QString() << none << u"Итог"_s << u"<h6>Итог</h6>\r\n"_s;
+    QTest::newRow("smallest heading")
+        << 6 << QString() << none << u"Итог"_s << u"<h6>Итог</h6>\r\n"_s;
     // As Windows' drop-down combo box: typing with the list closed leaves
     // no kind chosen, and so does Return, whatever the text.
     QTest::newRow("a kind chosen, then typed over")
         << 1 << u"abc"_s << none << u"A"_s << u"<blockquote>A</blockquote>\r\n"_s;
     QTest::newRow("another kind's name typed, then Return")
-        << 0 << u"Огромный заголовок"_s << QList<int>{Qt::Key_Return} << u"A"_s << u"<blockquote>A</blockquote>\r\n"_s;
+        << 0 << u"Огромный заголовок"_s << QList<int>{Qt::Key_Return} << u"A"_s
+        << u"<blockquote>A</blockquote>\r\n"_s;
     // Opening the list chooses the first kind that starts so, in any case.
     QTest::newRow("the start of a kind typed, the list opened")
-        << -1 << u"БОЛ"_s << QList<int>{Qt::Key_Down, Qt::Key_Return} << u"A"_s << u"<h2>A</h2>\r\n"_s;
+        << -1 << u"БОЛ"_s << QList<int>{Qt::Key_Down, Qt::Key_Return} << u"A"_s
+        << u"<h2>A</h2>\r\n"_s;
     QTest::newRow("what starts no kind typed, the list opened")
-        << 2 << u"xyz"_s << QList<int>{Qt::Key_Down, Qt::Key_Escape} << u"A"_s << u"<blockquote>A</blockquote>\r\n"_s;
+        << 2 << u"xyz"_s << QList<int>{Qt::Key_Down, Qt::Key_Escape} << u"A"_s
+        << u"<blockquote>A</blockquote>\r\n"_s;
 }
 
 void TestForm1::element_addsTheChosenKind()
@@ -354,7 +374,8 @@ void TestForm1::element_addsTheChosenKind()
     for (const int key : keys) {
         // Once open, the list takes the keys.
         QAbstractItemView *list = m_form->ТИП1->view();
-        QTest::keyClick(list->isVisible() ? static_cast<QWidget *>(list) : m_form->ТИП1, Qt::Key(key));
+        QTest::keyClick(list->isVisible() ? static_cast<QWidget *>(list) : m_form->ТИП1,
+                        Qt::Key(key));
     }
     QTRY_VERIFY(!m_form->ТИП1->view()->isVisible());
     typeText(m_form->Текст1, text);
@@ -362,7 +383,8 @@ void TestForm1::element_addsTheChosenKind()
     click(m_form->Button1);
 
     QCOMPARE(m_form->HTML2->text(), body);
-    QCOMPARE(m_form->HTML2->textCursor().position(), m_form->HTML2->document()->characterCount() - 1);
+    QCOMPARE(m_form->HTML2->textCursor().position(),
+             m_form->HTML2->document()->characterCount() - 1);
 }
 
 void TestForm1::paragraph_twiceWithBothEmphases_wrapsTwiceOnOneLine()
@@ -376,8 +398,9 @@ void TestForm1::paragraph_twiceWithBothEmphases_wrapsTwiceOnOneLine()
     click(m_form->АБЗАЦКНОПКА);
     QCOMPARE(m_form->АБЗАЦ->text(), u"<i><b><i><b>x</b></i></b></i>"_s);
 
-    QCOMPARE(m_form->HTML2->text(), u"<p><span style=\"font-size:0px;\"><i><b>x</b></i></span> </p>"
-                                    "<p><span style=\"font-size:0px;\"><i><b><i><b>x</b></i></b></i></span> </p>"_s);
+    QCOMPARE(m_form->HTML2->text(),
+             u"<p><span style=\"font-size:0px;\"><i><b>x</b></i></span> </p>"
+             "<p><span style=\"font-size:0px;\"><i><b><i><b>x</b></i></b></i></span> </p>"_s);
     QVERIFY(m_form->chb->isChecked());
     QVERIFY(m_form->chi->isChecked());
 }
@@ -389,8 +412,9 @@ void TestForm1::element_afterParagraph_startsItsOwnLine()
     typeText(m_form->Текст1, u"Q"_s);
     click(m_form->Button1);
 
-    QCOMPARE(m_form->HTML2->text(),
-             u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\"></span> </p>\r\n<blockquote>Q</blockquote>"_s);
+    QCOMPARE(
+        m_form->HTML2->text(),
+        u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\"></span> </p>\r\n<blockquote>Q</blockquote>"_s);
 }
 
 void TestForm1::undo_takesBackExactlyTheLastAddition_data()
@@ -428,16 +452,18 @@ void TestForm1::enter_onAFocusedButton_clicksIt_data()
     const QString paragraph = u"<p><span style=\"font-size:0px;\"></span> </p>"_s;
     QTest::newRow("Return on Button1") << u"Button1"_s << Qt::Key_Return << Qt::KeyboardModifiers()
                                        << u"<blockquote></blockquote>\r\n"_s;
-    QTest::newRow("keypad Enter on Button1") << u"Button1"_s << Qt::Key_Enter
-                                             << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                             << u"<blockquote></blockquote>\r\n"_s;
-    QTest::newRow("Return on АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << Qt::Key_Return << Qt::KeyboardModifiers()
-                                           << paragraph;
-    QTest::newRow("keypad Enter on АБЗАЦКНОПКА") << u"АБЗАЦКНОПКА"_s << Qt::Key_Enter
-                                                 << Qt::KeyboardModifiers(Qt::KeypadModifier) << paragraph;
-    QTest::newRow("Return on Button2") << u"Button2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << QString();
-    QTest::newRow("keypad Enter on Button2") << u"Button2"_s << Qt::Key_Enter
-                                             << Qt::KeyboardModifiers(Qt::KeypadModifier) << QString();
+    QTest::newRow("keypad Enter on Button1")
+        << u"Button1"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+        << u"<blockquote></blockquote>\r\n"_s;
+    QTest::newRow("Return on АБЗАЦКНОПКА")
+        << u"АБЗАЦКНОПКА"_s << Qt::Key_Return << Qt::KeyboardModifiers() << paragraph;
+    QTest::newRow("keypad Enter on АБЗАЦКНОПКА")
+        << u"АБЗАЦКНОПКА"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+        << paragraph;
+    QTest::newRow("Return on Button2")
+        << u"Button2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << QString();
+    QTest::newRow("keypad Enter on Button2")
+        << u"Button2"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << QString();
 }
 
 void TestForm1::enter_onAFocusedButton_clicksIt()
@@ -539,8 +565,8 @@ void TestForm1::elementText_keepsTheFirstLineOfWhatComesIn_data()
     QTest::newRow("into the middle") << u"X|Y"_s << u"1\n2\n3"_s << u"X1Y"_s;
     QTest::newRow("over a selection") << u"[abc]"_s << u"z\r\n"_s << u"z"_s;
     QTest::newRow("no break") << u"a|"_s << u"b c"_s << u"ab c"_s;
-    QTest::newRow("long unbroken line, then a break") << u"|"_s << QString(100000, u'ж') + u"\nx"_s
-                                                       << QString(100000, u'ж');
+    QTest::newRow("long unbroken line, then a break")
+        << u"|"_s << QString(100000, u'ж') + u"\nx"_s << QString(100000, u'ж');
 }
 
 void TestForm1::elementText_keepsTheFirstLineOfWhatComesIn()
@@ -551,7 +577,8 @@ void TestForm1::elementText_keepsTheFirstLineOfWhatComesIn()
     QLineEdit *edit = m_form->Текст1;
     edit->setText(QString(before).remove(u'|').remove(u'[').remove(u']'));
     if (before.contains(u'['))
-        edit->setSelection(int(before.indexOf(u'[')), int(before.indexOf(u']') - before.indexOf(u'[') - 1));
+        edit->setSelection(int(before.indexOf(u'[')),
+                           int(before.indexOf(u']') - before.indexOf(u'[') - 1));
     else
         edit->setCursorPosition(int(before.indexOf(u'|')));
     QGuiApplication::clipboard()->setText(pasted);
@@ -648,8 +675,9 @@ void TestForm1::startState_offersNothingToUndo()
 
     QVERIFY(!textBox->document()->isUndoAvailable());
     const QList<QAction *> actions = menu->actions();
-    const auto undo = std::find_if(actions.begin(), actions.end(),
-                                   [](const QAction *action) { return action->objectName() == u"edit-undo"_s; });
+    const auto undo = std::find_if(actions.begin(), actions.end(), [](const QAction *action) {
+        return action->objectName() == u"edit-undo"_s;
+    });
     QVERIFY(undo != actions.end());
     QVERIFY(!(*undo)->isEnabled());
 }

@@ -46,8 +46,8 @@ QList<qsizetype> joinsOf(const QPlainTextEdit &box)
 qsizetype unitOffset(const QPlainTextEdit &box, int position)
 {
     qsizetype joins = 0;
-    for (QTextBlock block = box.document()->firstBlock(); block.isValid() && block.position() <= position;
-         block = block.next())
+    for (QTextBlock block = box.document()->firstBlock();
+         block.isValid() && block.position() <= position; block = block.next())
         joins += BreakBefore(block) == BlockBreak::Soft ? 1 : 0;
     return position - joins;
 }
@@ -56,8 +56,8 @@ qsizetype unitOffset(const QPlainTextEdit &box, int position)
 bool joinFollows(const QPlainTextEdit &box, int position)
 {
     const QTextBlock block = box.document()->findBlock(position);
-    return block.isValid() && position == block.position() + block.length() - 1 && block.next().isValid()
-        && BreakBefore(block.next()) == BlockBreak::Soft;
+    return block.isValid() && position == block.position() + block.length() - 1
+        && block.next().isValid() && BreakBefore(block.next()) == BlockBreak::Soft;
 }
 
 QString textOf(const QPlainTextEdit &box)
@@ -75,17 +75,19 @@ void press(QWidget *box, QKeySequence::StandardKey key)
 
 // One random step, sent to the box as keys and done to the model; returns
 // what it was, for the message of a failure.
-QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel &model, bool longMoves,
-                   const QList<qsizetype> &joins)
+QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel &model,
+                   bool longMoves, const QList<qsizetype> &joins)
 {
     static const QString typed = u"ab ж.я"_s;
     const int roll = random.bounded(100);
     const auto arrows = [&](bool forward, bool select, int count) {
         for (int i = 0; i < count; ++i) {
-            QTest::keyClick(&box, forward ? Qt::Key_Right : Qt::Key_Left, select ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(&box, forward ? Qt::Key_Right : Qt::Key_Left,
+                            select ? Qt::ShiftModifier : Qt::NoModifier);
             model.move(forward, select);
         }
-        return u"%1%2 x%3"_s.arg(select ? u"Shift+"_s : QString(), forward ? u"Right"_s : u"Left"_s).arg(count);
+        return u"%1%2 x%3"_s.arg(select ? u"Shift+"_s : QString(), forward ? u"Right"_s : u"Left"_s)
+            .arg(count);
     };
     if (roll < 30)
         return arrows(roll % 2, false, 1 + random.bounded(4));
@@ -94,12 +96,14 @@ QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel
     if (roll < 40)
         return arrows(roll % 2, false, 5 + random.bounded(30));
     if (roll < 42)
-        return arrows(roll % 2, false, longMoves ? 1 + random.bounded(2500) : 1 + random.bounded(30));
+        return arrows(roll % 2, false,
+                      longMoves ? 1 + random.bounded(2500) : 1 + random.bounded(30));
     if (roll < 46 && !joins.isEmpty()) {
         // By arrows to the nearest join, where the box's own handling is.
-        const qsizetype join = *std::min_element(joins.cbegin(), joins.cend(), [&](qsizetype a, qsizetype b) {
-            return std::abs(a - model.position()) < std::abs(b - model.position());
-        });
+        const qsizetype join =
+            *std::min_element(joins.cbegin(), joins.cend(), [&](qsizetype a, qsizetype b) {
+                return std::abs(a - model.position()) < std::abs(b - model.position());
+            });
         return arrows(join > model.position(), false, int(std::abs(join - model.position())));
     }
     if (roll < 57) {
@@ -203,8 +207,10 @@ void TestLongLine::randomSteps_asAPlainTextBox_data()
     QTest::newRow("the model, against Qt's own box") << MakeBox(qtsOwnBox) << prose << 3000;
     QTest::newRow("this box, a short line") << MakeBox(programsBox) << prose << 3000;
     QTest::newRow("this box, 100,000 characters with spaces")
-        << MakeBox(programsBox) << QString(prose + u' ').repeated(100000 / (prose.size() + 1)) << 2000;
-    QTest::newRow("this box, 100,000 characters unbroken") << MakeBox(programsBox) << QString(100000, u'ж') << 2000;
+        << MakeBox(programsBox) << QString(prose + u' ').repeated(100000 / (prose.size() + 1))
+        << 2000;
+    QTest::newRow("this box, 100,000 characters unbroken")
+        << MakeBox(programsBox) << QString(100000, u'ж') << 2000;
 }
 
 void TestLongLine::randomSteps_asAPlainTextBox()
@@ -234,8 +240,10 @@ void TestLongLine::randomSteps_asAPlainTextBox()
                                   .arg(model.position())
                                   .arg(model.anchor());
         QVERIFY2(textOf(*box) == model.text(), qPrintable(u"text differs "_s + where));
-        QVERIFY2(unitOffset(*box, cursor.position()) == model.position(), qPrintable(u"caret differs "_s + where));
-        QVERIFY2(unitOffset(*box, cursor.anchor()) == model.anchor(), qPrintable(u"anchor differs "_s + where));
+        QVERIFY2(unitOffset(*box, cursor.position()) == model.position(),
+                 qPrintable(u"caret differs "_s + where));
+        QVERIFY2(unitOffset(*box, cursor.anchor()) == model.anchor(),
+                 qPrintable(u"anchor differs "_s + where));
         QVERIFY2(unitsOf(QGuiApplication::clipboard()->text()) == model.clipboard(),
                  qPrintable(u"clipboard differs "_s + where));
     }
@@ -288,7 +296,8 @@ void TestLongLine::homeEndUpDown_asInAWrappedLine_data()
 
     QTest::newRow("unbroken") << QString(20000, u'ж') << false;
     QTest::newRow("prose") << Prose.repeated(20000 / Prose.size()) << false;
-    QTest::newRow("prose, a Return typed at a join") << Prose.repeated(20000 / Prose.size()) << true;
+    QTest::newRow("prose, a Return typed at a join")
+        << Prose.repeated(20000 / Prose.size()) << true;
 }
 
 // From the first visual line to the last by Down: each is Home's and End's
@@ -323,13 +332,15 @@ void TestLongLine::homeEndUpDown_asInAWrappedLine()
         const QString where = u"line %1..%2"_s.arg(start).arg(next);
         QVERIFY2(next > start, qPrintable(u"Down moved back: "_s + where));
         QVERIFY2(next - start <= widest, qPrintable(u"wider than the box: "_s + where));
-        QVERIFY2(next - start > 1 || units.at(start) == u'\n', qPrintable(u"an empty visual line: "_s + where));
+        QVERIFY2(next - start > 1 || units.at(start) == u'\n',
+                 qPrintable(u"an empty visual line: "_s + where));
         // End: at the line's end, before a space that ends it.
         QTest::keyClick(box.get(), Qt::Key_Up);
         QCOMPARE(caretOf(*box), start);
         QTest::keyClick(box.get(), Qt::Key_End);
         const qsizetype end = caretOf(*box);
-        QVERIFY2(end == next || (end == next - 1 && (units.at(end) == u' ' || units.at(end) == u'\n')),
+        QVERIFY2(end == next
+                     || (end == next - 1 && (units.at(end) == u' ' || units.at(end) == u'\n')),
                  qPrintable(u"End at %1: "_s.arg(end) + where));
         // Home: the start of the line End left the caret on (which, where a
         // word is broken, Qt takes for the next).
@@ -382,7 +393,8 @@ void TestLongLine::wordMoves_takeTheLineWhole()
     std::reverse(backward.begin(), backward.end());
     QList<qsizetype> expectedBack{line.size()};
     while (expectedBack.last() > 0)
-        expectedBack << whole.previousCursorPosition(int(expectedBack.last()), QTextLayout::SkipWords);
+        expectedBack << whole.previousCursorPosition(int(expectedBack.last()),
+                                                     QTextLayout::SkipWords);
     std::reverse(expectedBack.begin(), expectedBack.end());
     QCOMPARE(backward, expectedBack);
 }

@@ -38,8 +38,11 @@ enum class Edge { Top, Bottom, Left, Right };
 double contrast(QColor a, QColor b)
 {
     const auto luminance = [](QColor colour) {
-        const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
     };
     const double first = luminance(a), second = luminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
@@ -48,13 +51,15 @@ double contrast(QColor a, QColor b)
 // Of the band one logical pixel either side of the line `along` (logical,
 // window coordinates), crossed at `at`, the pixel that stands farthest
 // apart from both `inside` and `outside`: the border, if there is one.
-QColor borderAcross(const QImage &image, Edge edge, qreal along, qreal at, QColor inside, QColor outside)
+QColor borderAcross(const QImage &image, Edge edge, qreal along, qreal at, QColor inside,
+                    QColor outside)
 {
     const qreal scale = image.devicePixelRatio();
     const bool horizontal = edge == Edge::Top || edge == Edge::Bottom;
     QColor border = inside;
     for (int d = qFloor((along - 1.5) * scale); d <= qCeil((along + 1.5) * scale); ++d) {
-        const QPoint device = horizontal ? QPoint(qRound(at * scale), d) : QPoint(d, qRound(at * scale));
+        const QPoint device =
+            horizontal ? QPoint(qRound(at * scale), d) : QPoint(d, qRound(at * scale));
         if (!image.rect().contains(device))
             continue;
         const QColor pixel = image.pixelColor(device);
@@ -82,7 +87,8 @@ QPalette darkPalette()
     const QColor text(238, 238, 236);
     palette.setColor(QPalette::Base, QColor(36, 36, 36));
     palette.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(role, text);
     palette.setColor(QPalette::Highlight, QColor(21, 83, 158));
     palette.setColor(QPalette::HighlightedText, Qt::white);
@@ -119,7 +125,8 @@ void TestRendering::initTestCase()
         QApplication::setPalette(darkPalette());
     // The run checks what it is named for.
     if (darkTheme || qEnvironmentVariable("HTMLPAGE_TEST_PALETTE") == u"dark")
-        QVERIFY2(qGray(QApplication::palette().color(QPalette::Window).rgb()) < 100, "the palette is not dark");
+        QVERIFY2(qGray(QApplication::palette().color(QPalette::Window).rgb()) < 100,
+                 "the palette is not dark");
 }
 
 void TestRendering::init()
@@ -138,10 +145,13 @@ void TestRendering::border_staysVisible_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<Edge>("edge");
 
-    const QStringList boxes{u"HTML1"_s, u"HTML2"_s, u"HTML3"_s, u"Текст1"_s, u"ТИП1"_s, u"АБЗАЦ"_s,
-                            u"РазмерШрифта"_s, u"Button1"_s, u"АБЗАЦКНОПКА"_s, u"Button2"_s};
-    const QList<std::pair<Edge, QString>> edges{
-        {Edge::Top, u"top"_s}, {Edge::Bottom, u"bottom"_s}, {Edge::Left, u"left"_s}, {Edge::Right, u"right"_s}};
+    const QStringList boxes{u"HTML1"_s,       u"HTML2"_s,  u"HTML3"_s,        u"Текст1"_s,
+                            u"ТИП1"_s,        u"АБЗАЦ"_s,  u"РазмерШрифта"_s, u"Button1"_s,
+                            u"АБЗАЦКНОПКА"_s, u"Button2"_s};
+    const QList<std::pair<Edge, QString>> edges{{Edge::Top, u"top"_s},
+                                                {Edge::Bottom, u"bottom"_s},
+                                                {Edge::Left, u"left"_s},
+                                                {Edge::Right, u"right"_s}};
     for (const QString &box : boxes) {
         for (const auto &[edge, name] : edges) {
             // HTML2 lies over the last two rows of HTML1: their border is HTML2's top.
@@ -185,11 +195,14 @@ void TestRendering::border_staysVisible()
     const QColor window = m_form->palette().color(QPalette::Window);
     const QColor border = borderAcross(image, edge, along, at, within, window);
 
-    QVERIFY2(contrast(border, within) >= 3 && contrast(border, window) >= 3,
-             qPrintable(u"border %1 against the box %2 (%3:1) and the window %4 (%5:1) at scale %6"_s
-                            .arg(border.name(), within.name()).arg(contrast(border, within), 0, 'f', 2)
-                            .arg(window.name()).arg(contrast(border, window), 0, 'f', 2)
-                            .arg(image.devicePixelRatio())));
+    QVERIFY2(
+        contrast(border, within) >= 3 && contrast(border, window) >= 3,
+        qPrintable(u"border %1 against the box %2 (%3:1) and the window %4 (%5:1) at scale %6"_s
+                       .arg(border.name(), within.name())
+                       .arg(contrast(border, within), 0, 'f', 2)
+                       .arg(window.name())
+                       .arg(contrast(border, window), 0, 'f', 2)
+                       .arg(image.devicePixelRatio())));
 }
 
 // The box with the focus shows it: its border is the focus colour, not the
@@ -204,16 +217,18 @@ void TestRendering::focusedBox_borderedInTheFocusColour()
     // The last column of its right side (Panel2 lies over its left one, and
     // the panel's own bevel follows the right).
     const qreal scale = image.devicePixelRatio();
-    const QColor border = image.pixelColor(
-        QPoint(qFloor((box.right() - 0.5) * scale), qFloor((box.top() + box.height() / 3) * scale)));
+    const QColor border = image.pixelColor(QPoint(qFloor((box.right() - 0.5) * scale),
+                                                  qFloor((box.top() + box.height() / 3) * scale)));
 
     const auto distance = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+            + std::abs(a.blue() - b.blue());
     };
     const QColor focus = FocusFrameColour(m_form->HTML2->palette());
     const QColor plain = FrameColour(m_form->HTML2->palette());
     QVERIFY2(distance(border, focus) < distance(border, plain),
-             qPrintable(u"border %1, focus colour %2, others' %3"_s.arg(border.name(), focus.name(), plain.name())));
+             qPrintable(u"border %1, focus colour %2, others' %3"_s.arg(border.name(), focus.name(),
+                                                                        plain.name())));
 }
 
 void TestRendering::overlappingPanels_laterHidesEarlier()
@@ -247,14 +262,16 @@ void TestRendering::caption_isNotCut()
     option.initFrom(button);
     option.text = button->text();
     const bool checkBox = qobject_cast<QCheckBox *>(button);
-    const QRect contents =
-        button->style()->subElementRect(checkBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
-                                        &option, button);
+    const QRect contents = button->style()->subElementRect(
+        checkBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
     const QRect text = button->fontMetrics().boundingRect(button->text());
 
-    QVERIFY2(contents.width() >= text.width() && contents.height() >= button->fontMetrics().height(),
-             qPrintable(u"%1 × %2 of text in %3 × %4"_s.arg(text.width()).arg(button->fontMetrics().height())
-                            .arg(contents.width()).arg(contents.height())));
+    QVERIFY2(contents.width() >= text.width()
+                 && contents.height() >= button->fontMetrics().height(),
+             qPrintable(u"%1 × %2 of text in %3 × %4"_s.arg(text.width())
+                            .arg(button->fontMetrics().height())
+                            .arg(contents.width())
+                            .arg(contents.height())));
 }
 
 void TestRendering::controls_useTheWindowsFont_data()
@@ -276,7 +293,8 @@ void TestRendering::controls_useTheWindowsFont()
     QVERIFY(form);
 
     for (QWidget *control : form->findChildren<QWidget *>()) {
-        if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"_s) || control == static_cast<QWidget *>(form->HTML))
+        if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"_s)
+            || control == static_cast<QWidget *>(form->HTML))
             continue;
         // A text box draws with its document's font.
         const auto *textBox = qobject_cast<QPlainTextEdit *>(control);

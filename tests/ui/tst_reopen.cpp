@@ -131,10 +131,12 @@ QMap<QByteArray, QByteArray> filesBelow(const QByteArray &folder, const QByteArr
 {
     QMap<QByteArray, QByteArray> files;
 #ifdef Q_OS_WIN
-    QDirIterator it(QString::fromUtf8(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromUtf8(folder), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(prefix + QDir(QString::fromUtf8(folder)).relativeFilePath(path).toUtf8(), readFileBytes(path.toUtf8()));
+        files.insert(prefix + QDir(QString::fromUtf8(folder)).relativeFilePath(path).toUtf8(),
+                     readFileBytes(path.toUtf8()));
     }
 #else
     DIR *dir = ::opendir(folder.constData());
@@ -161,11 +163,13 @@ QMap<QByteArray, QByteArray> filesBelow(const QByteArray &folder, const QByteArr
 QStringList documentationPages()
 {
     QStringList all;
-    QDirIterator found(u"/usr/share/doc"_s, {u"*.html"_s, u"*.htm"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator found(u"/usr/share/doc"_s, {u"*.html"_s, u"*.htm"_s}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (found.hasNext()) {
         const QString path = found.next();
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QByteArray bytes = found.fileInfo().size() < (1 << 20) ? readBytes(path) : QByteArray();
+        const QByteArray bytes =
+            found.fileInfo().size() < (1 << 20) ? readBytes(path) : QByteArray();
         const QString text = utf8(bytes);
         if (!text.isEmpty() && !utf8.hasError())
             all << path;
@@ -315,7 +319,9 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts()
     }
 
     QVERIFY(box.shown);
-    QCOMPARE(box.text, message::inErrorBox(message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason)));
+    QCOMPARE(box.text,
+             message::inErrorBox(
+                 message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason)));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(textsOf(*form), texts);
     QCOMPARE(form->HTML1->text(), InitialHead);
@@ -333,8 +339,10 @@ void TestReopen::foreignPage_openedAndSaved_isTheSameToTheByte_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QByteArray lines[] = {"<!DOCTYPE html>", "<html lang=\"en\">", "<head><title>A page</title></head>",
-                                "<body>", "<p>Text</p>", "</body>", "</html>"};
+    const QByteArray lines[] = {
+        "<!DOCTYPE html>", "<html lang=\"en\">", "<head><title>A page</title></head>",
+        "<body>",          "<p>Text</p>",        "</body>",
+        "</html>"};
     const auto joined = [&](const QList<QByteArray> &breaks) {
         QByteArray page;
         qsizetype i = 0;
@@ -353,13 +361,18 @@ void TestReopen::foreignPage_openedAndSaved_isTheSameToTheByte_data()
     // them since ES2019); the document takes them, and U+FDD0 and U+FDD1,
     // for breaks of its own.
     QTest::newRow("U+2028 and U+2029 in a script")
-        << QByteArray("<body>\n<script>const s = \"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\";</script>\n</body>\n");
+        << QByteArray("<body>\n<script>const s = \"a\xE2\x80\xA8"
+                      "b\xE2\x80\xA9"
+                      "c\";</script>\n</body>\n");
     QTest::newRow("U+FDD0 and U+FDD1") << QByteArray("<body>\n\xEF\xB7\x90\xEF\xB7\x91\n</body>");
-    QTest::newRow("no-break spaces") << QByteArray("<body>\na\xC2\xA0" "b\n</body>\n");
+    QTest::newRow("no-break spaces") << QByteArray("<body>\na\xC2\xA0"
+                                                   "b\n</body>\n");
     // Minified: one line of 300 KB, held in hundreds of pieces.
     QTest::newRow("a minified page of one line")
-        << QByteArray("<!DOCTYPE html><html><head><script>var s=\"" + QByteArray(150000, 'q') + "\";</script></head>"
-                      "<body><p>" + QByteArray("\xD0\xB6").repeated(75000) + "</p></body></html>");
+        << QByteArray("<!DOCTYPE html><html><head><script>var s=\"" + QByteArray(150000, 'q')
+                      + "\";</script></head>"
+                        "<body><p>"
+                      + QByteArray("\xD0\xB6").repeated(75000) + "</p></body></html>");
 
     const QStringList pages = documentationPages();
     QVERIFY2(pages.size() >= 3, "the machine has too few HTML pages in /usr/share/doc");
@@ -392,7 +405,8 @@ void TestReopen::newBreaks_takeThePagesForm_data()
     QTest::newRow("a new page") << QByteArray() << u"\r\n"_s;
     QTest::newRow("LF page") << QByteArray("<html>\n<body>\n</body>\n</html>\n") << u"\n"_s;
     QTest::newRow("CR page") << QByteArray("<html>\r<body>\r</body>\r</html>\r") << u"\r"_s;
-    QTest::newRow("CR LF page") << QByteArray("<html>\r\n<body>\r\n</body>\r\n</html>") << u"\r\n"_s;
+    QTest::newRow("CR LF page") << QByteArray("<html>\r\n<body>\r\n</body>\r\n</html>")
+                                << u"\r\n"_s;
     QTest::newRow("mostly LF") << QByteArray("<html>\r\n<body>\n\n</body>\n</html>") << u"\n"_s;
     QTest::newRow("one line, no break") << QByteArray("<html><body></body></html>") << u"\r\n"_s;
 }
@@ -431,7 +445,8 @@ void TestReopen::newBreaks_takeThePagesForm()
     const QString added = u"x"_s + lineBreak + lineBreak + u"<h1>h</h1>"_s + lineBreak
         + u"<p><span style=\"font-size:0px;\">a"_s + lineBreak + u"b</span> </p>"_s;
     QCOMPARE(form->HTML2->text(), body + added);
-    QCOMPARE(readBytes(path), withByteOrderMark(form->HTML1->text() + body + added + form->HTML3->text()));
+    QCOMPARE(readBytes(path),
+             withByteOrderMark(form->HTML1->text() + body + added + form->HTML3->text()));
 }
 
 void TestReopen::openedName_savedBack_changesThatFileAlone_data()
@@ -440,30 +455,36 @@ void TestReopen::openedName_savedBack_changesThatFileAlone_data()
     QTest::addColumn<QByteArrayList>("beside");
     QTest::addColumn<QByteArray>("changed");
 
-    QTest::newRow("page.htm beside page.htm.html") << QByteArray("page.htm") << QByteArrayList{"page.htm.html"}
-                                                   << QByteArray("page.htm");
-    QTest::newRow("no ending, beside index.html") << QByteArray("index") << QByteArrayList{"index.html"}
-                                                  << QByteArray("index");
+    QTest::newRow("page.htm beside page.htm.html")
+        << QByteArray("page.htm") << QByteArrayList{"page.htm.html"} << QByteArray("page.htm");
+    QTest::newRow("no ending, beside index.html")
+        << QByteArray("index") << QByteArrayList{"index.html"} << QByteArray("index");
     QTest::newRow("blog.html beside a folder blog")
-        << QByteArray("blog.html") << QByteArrayList{"blog/", "blog/blog.html"} << QByteArray("blog.html");
+        << QByteArray("blog.html") << QByteArrayList{"blog/", "blog/blog.html"}
+        << QByteArray("blog.html");
     QTest::newRow("~.html") << QByteArray("~.html") << QByteArrayList{} << QByteArray("~.html");
     QTest::newRow(".html") << QByteArray(".html") << QByteArrayList{} << QByteArray(".html");
-    QTest::newRow("a folder's page, by its path") << QByteArray("site/index.HTM")
-                                                  << QByteArrayList{"site/", "site/index.HTM.html", "index.HTM"}
-                                                  << QByteArray("site/index.HTM");
+    QTest::newRow("a folder's page, by its path")
+        << QByteArray("site/index.HTM")
+        << QByteArrayList{"site/", "site/index.HTM.html", "index.HTM"}
+        << QByteArray("site/index.HTM");
 #ifdef Q_OS_WIN // names that differ in case alone are one name
-    QTest::newRow("PAGE.HTML") << QByteArray("PAGE.HTML") << QByteArrayList{} << QByteArray("PAGE.HTML");
+    QTest::newRow("PAGE.HTML") << QByteArray("PAGE.HTML") << QByteArrayList{}
+                               << QByteArray("PAGE.HTML");
 #else
-    QTest::newRow("PAGE.HTML beside PAGE.html") << QByteArray("PAGE.HTML") << QByteArrayList{"PAGE.html"}
-                                                << QByteArray("PAGE.HTML");
+    QTest::newRow("PAGE.HTML beside PAGE.html")
+        << QByteArray("PAGE.HTML") << QByteArrayList{"PAGE.html"} << QByteArray("PAGE.HTML");
     QTest::newRow("a name not UTF-8, beside its lookalike")
-        << QByteArray("caf\xE9.html") << QByteArrayList{"caf\xEF\xBF\xBD.html"} << QByteArray("caf\xE9.html");
-    QTest::newRow("quotes, brackets and spaces") << QByteArray("my \"page\" (1).html") << QByteArrayList{}
-                                                 << QByteArray("my \"page\" (1).html");
+        << QByteArray("caf\xE9.html") << QByteArrayList{"caf\xEF\xBF\xBD.html"}
+        << QByteArray("caf\xE9.html");
+    QTest::newRow("quotes, brackets and spaces")
+        << QByteArray("my \"page\" (1).html") << QByteArrayList{}
+        << QByteArray("my \"page\" (1).html");
     // Where the system goes: a/link/.. is b, where the link leads, not a.
     QTest::newRow("a/link/../index.html, the link to b/c")
         << QByteArray("a/link/../index.html")
-        << QByteArrayList{"a/", "b/", "b/c/", "a/link -> ../b/c", "a/index.html"} << QByteArray("b/index.html");
+        << QByteArrayList{"a/", "b/", "b/c/", "a/link -> ../b/c", "a/index.html"}
+        << QByteArray("b/index.html");
 #endif
 }
 
@@ -492,7 +513,8 @@ void TestReopen::openedName_savedBack_changesThatFileAlone()
 
     QVERIFY(saved);
     QMap<QByteArray, QByteArray> expected = before;
-    expected.insert(changed, "\xEF\xBB\xBF<body>\n<p>was</p>\n<blockquote></blockquote>\n</body>\n");
+    expected.insert(changed,
+                    "\xEF\xBB\xBF<body>\n<p>was</p>\n<blockquote></blockquote>\n</body>\n");
     QCOMPARE(filesBelow(folder), expected);
 }
 

@@ -78,30 +78,37 @@ void TestSaveDialog::cleanup()
 void TestSaveDialog::typedName_isSavedAsTyped_data()
 {
     QTest::addColumn<QStringList>("existing"); // files there before, relative to the test's folder
-    QTest::addColumn<QString>("typed");    // %1 is the test's folder
-    QTest::addColumn<QString>("saved");    // relative to the test's folder, as the message shows it
-    QTest::addColumn<int>("error");        // where the system refuses the name itself
+    QTest::addColumn<QString>("typed"); // %1 is the test's folder
+    QTest::addColumn<QString>("saved"); // relative to the test's folder, as the message shows it
+    QTest::addColumn<int>("error"); // where the system refuses the name itself
 
     // Windows allows no " < > in a name: there the literal name is refused
     // by the system, and its message names it whole.
     const int forbidden = SystemError::QuoteOrAngleBracketInAName;
     QTest::newRow("full path, name in quotes with spaces")
-        << QStringList() << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s << forbidden;
-    QTest::newRow("quote inside a bare name") << QStringList() << u"a\"b"_s << u"a\"b.html"_s << forbidden;
-    QTest::newRow("whole name in quotes") << QStringList() << u"\"index\""_s << u"\"index\".html"_s << forbidden;
-    QTest::newRow("two quoted parts") << QStringList() << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
+        << QStringList() << u"%1/site/Сайт \"Ромашка\""_s << u"site/Сайт \"Ромашка\".html"_s
+        << forbidden;
+    QTest::newRow("quote inside a bare name")
+        << QStringList() << u"a\"b"_s << u"a\"b.html"_s << forbidden;
+    QTest::newRow("whole name in quotes")
+        << QStringList() << u"\"index\""_s << u"\"index\".html"_s << forbidden;
+    QTest::newRow("two quoted parts")
+        << QStringList() << u"site/\"a\" \"b\""_s << u"site/\"a\" \"b\".html"_s << forbidden;
     QTest::newRow("apostrophe, brackets and ampersand")
         << QStringList() << u"%1/site/it's <b>&amp;"_s << u"site/it's <b>&amp;.html"_s << forbidden;
-    QTest::newRow("apostrophe and ampersand") << QStringList() << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
-    QTest::newRow("already ends in .html") << QStringList() << u"site/index.html"_s << u"site/index.html.html"_s << 0;
+    QTest::newRow("apostrophe and ampersand")
+        << QStringList() << u"%1/site/it's R&D"_s << u"site/it's R&D.html"_s << 0;
+    QTest::newRow("already ends in .html")
+        << QStringList() << u"site/index.html"_s << u"site/index.html.html"_s << 0;
     // No question, and the earlier page replaced: not even where the name
     // typed is a file too (Qt's dialog would ask about that one).
-    QTest::newRow("over an existing page") << QStringList{u"site/index.html"_s, u"site/index"_s} << u"%1/site/index"_s
-                                           << u"site/index.html"_s << 0;
+    QTest::newRow("over an existing page") << QStringList{u"site/index.html"_s, u"site/index"_s}
+                                           << u"%1/site/index"_s << u"site/index.html"_s << 0;
     // Qt's dialog would do nothing at all; the system says why.
     const QString tooLong = QString(300, u'n');
     QTest::newRow("name longer than the file system takes")
-        << QStringList() << u"%1/site/"_s + tooLong << u"site/"_s + tooLong + u".html"_s << SystemError::NameTooLong;
+        << QStringList() << u"%1/site/"_s + tooLong << u"site/"_s + tooLong + u".html"_s
+        << SystemError::NameTooLong;
     // The system would read the name up to the NUL only: "notes", which
     // exists. The message shows the NUL as the symbol for it. (On Windows
     // Qt's own dialog looks that name up itself and puts it in the field
@@ -153,9 +160,9 @@ void TestSaveDialog::typedName_isSavedAsTyped()
 void TestSaveDialog::nextDialog_offersTheNameConfirmedLast_data()
 {
     QTest::addColumn<QString>("typed"); // %1 is the test's folder
-    QTest::addColumn<QString>("offeredName");   // empty: the full path, as the system writes it
+    QTest::addColumn<QString>("offeredName"); // empty: the full path, as the system writes it
     QTest::addColumn<QString>("offeredFolder"); // empty: any
-    QTest::addColumn<int>("error");             // of both saves; 0 when they succeed
+    QTest::addColumn<int>("error"); // of both saves; 0 when they succeed
 
     QTest::newRow("in an existing folder") << u"%1/site/index"_s << u"index"_s << u"%1/site"_s << 0;
     QTest::newRow("name with a quote") << u"%1/site/a\"b"_s << u"a\"b"_s << u"%1/site"_s
@@ -173,7 +180,9 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     typed.replace(u"%1"_s, m_dir.path());
     offeredFolder.replace(u"%1"_s, m_dir.path());
     const QString fullPath = QDir::toNativeSeparators(QFileInfo(typed).absoluteFilePath());
-    const QString shown = error ? message::inErrorBox(message::cannotCreate(fullPath + u".html"_s, error)) : QString();
+    const QString shown = error
+        ? message::inErrorBox(message::cannotCreate(fullPath + u".html"_s, error))
+        : QString();
 
     const SaveSeen first = saveThroughWindow(*m_form, typed);
     FileDialogSeen offered;
@@ -189,7 +198,8 @@ void TestSaveDialog::nextDialog_offersTheNameConfirmedLast()
     QCOMPARE(first.error.text, shown);
     QCOMPARE(second.text, shown);
     if (!error)
-        QCOMPARE(entriesOf(QFileInfo(typed).absolutePath()), QStringList{QFileInfo(typed).fileName() + u".html"_s});
+        QCOMPARE(entriesOf(QFileInfo(typed).absolutePath()),
+                 QStringList{QFileInfo(typed).fileName() + u".html"_s});
 }
 
 void TestSaveDialog::settings_noneReadNoneWritten()
@@ -199,7 +209,8 @@ void TestSaveDialog::settings_noneReadNoneWritten()
     QVERIFY(QDir().mkpath(config));
     const QString settingsFile = config + u"/QtProject.conf"_s;
     QVERIFY(QDir(m_dir.path()).mkdir(u"elsewhere"_s));
-    const QByteArray stored = "[FileDialog]\nlastVisited=file://" + QFile::encodeName(pathIn(u"elsewhere"_s)) + "\n";
+    const QByteArray stored =
+        "[FileDialog]\nlastVisited=file://" + QFile::encodeName(pathIn(u"elsewhere"_s)) + "\n";
     QVERIFY(writeBytes(settingsFile, stored));
     const QStringList before = entriesOf(config);
 

@@ -58,11 +58,15 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
     QTest::addColumn<bool>("secondName"); // the earlier page has one: it is written in place
 
     const QString longName(252, u'n'); // fits the dialog; with ".html" it is too long
-    QTest::newRow("folder does not exist") << FaultDuringSave::None << u"missing/index"_s << SystemError::MissingFolder << false;
-    QTest::newRow("parent is a regular file") << FaultDuringSave::None << u"file/index"_s << SystemError::ParentIsAFile << false;
+    QTest::newRow("folder does not exist")
+        << FaultDuringSave::None << u"missing/index"_s << SystemError::MissingFolder << false;
+    QTest::newRow("parent is a regular file")
+        << FaultDuringSave::None << u"file/index"_s << SystemError::ParentIsAFile << false;
     QTest::newRow("folder name that looks like markup")
-        << FaultDuringSave::None << u"<h1>R&amp;D</h1>/index"_s << SystemError::AngleBracketsInAFolderName << false;
-    QTest::newRow("target is a folder") << FaultDuringSave::None << u"page"_s << SystemError::TargetIsAFolder << false;
+        << FaultDuringSave::None << u"<h1>R&amp;D</h1>/index"_s
+        << SystemError::AngleBracketsInAFolderName << false;
+    QTest::newRow("target is a folder")
+        << FaultDuringSave::None << u"page"_s << SystemError::TargetIsAFolder << false;
     QTest::newRow("name longer than the file system allows")
         << FaultDuringSave::None << longName << SystemError::NameTooLong << false;
     QTest::newRow("disk fills midway") << FaultDuringSave::DiskFull << u"index"_s << 0 << false;
@@ -87,7 +91,8 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     QVERIFY(writeBytes(dir.filePath(u"index.html"_s), QByteArray(100000, 'e'))); // the earlier page
     QVERIFY(QDir(folder).mkdir(u"page.html"_s));
     QVERIFY(QDir(folder).mkdir(u"locked"_s));
-    QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+    QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s),
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
 
     const std::unique_ptr<TForm1> window = shownWindow();
@@ -103,7 +108,8 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
         if (fault == FaultDuringSave::DiskFull && saveFolder != folder)
             QFile::remove(saveFolder + u"/index.html"_s);
     });
-    const auto removeSecondName = qScopeGuard([&] { QFile::remove(saveFolder + u"/other.html"_s); });
+    const auto removeSecondName =
+        qScopeGuard([&] { QFile::remove(saveFolder + u"/other.html"_s); });
     if (fault == FaultDuringSave::DiskFull && saveFolder != folder)
         QVERIFY(writeBytes(saveFolder + u"/index.html"_s, QByteArray(100000, 'e')));
     QVERIFY(!secondName || hardLink(saveFolder + u"/index.html"_s, saveFolder + u"/other.html"_s));
@@ -113,7 +119,8 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     SaveSeen saved;
     {
         const FaultDuringSave held(fault, saveFolder);
-        QVERIFY2(held.applies(), "the fault does not apply: run as root, or mount the fault folders");
+        QVERIFY2(held.applies(),
+                 "the fault does not apply: run as root, or mount the fault folders");
         saved = saveThroughWindow(form, saveFolder + u'/' + typedName);
     }
     const ErrorBoxSeen &box = saved.error;
@@ -121,7 +128,9 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     const QString target = saveFolder + u'/' + typedName + u".html"_s;
     QVERIFY(saved.dialog.shown);
     QVERIFY(box.shown);
-    QCOMPARE(box.text, message::inErrorBox(error ? message::cannotCreate(target, error) : message::StreamWriteError));
+    QCOMPARE(box.text,
+             message::inErrorBox(error ? message::cannotCreate(target, error)
+                                       : message::StreamWriteError));
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.caption, QCoreApplication::applicationName());
     QCOMPARE(box.caption, u"tst_savefaults"_s);

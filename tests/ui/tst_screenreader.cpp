@@ -63,7 +63,8 @@ void TestScreenReader::text_andItsOffsets_asSaved_data()
     QTest::newRow("CR LF lines") << u"\r\n"_s << u"<p>один</p>\r\n<p>два</p>\r\n\r\nтри"_s;
     QTest::newRow("LF lines") << u"\n"_s << u"<p>один</p>\n<p>два</p>\n\nтри"_s;
     QTest::newRow("every form") << u"\r\n"_s << u"a\r\nb\nc\rd\u2029e\u2028f"_s;
-    QTest::newRow("a long line in pieces") << u"\r\n"_s << u"до\r\n"_s + words.repeated(200) + u"\r\nпосле"_s;
+    QTest::newRow("a long line in pieces")
+        << u"\r\n"_s << u"до\r\n"_s + words.repeated(200) + u"\r\nпосле"_s;
     QTest::newRow("an unbroken line in pieces") << u"\n"_s << QString(5000, u'ж') + u"\nконец"_s;
 }
 
