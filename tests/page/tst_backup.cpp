@@ -146,12 +146,7 @@ void TestBackup::copyWhereTheSaverMay()
     environment.set("TMPDIR", temporary);
     const QStringList temporaryBefore = entriesOf(temporary);
 
-    QString failure;
-    {
-        AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsApply());
-        failure = failureOf(path, NewText);
-    }
+    const QString failure = failureAsNobody(path, NewText);
 
     QCOMPARE(failure,
              saved ? QString() : message::cannotCreate(path, message::reason::EarlierPageNotSafe));
@@ -197,9 +192,7 @@ void TestBackup::stateFolderOpenToOthers_takesNoCopy()
                 copiesIn << (folder == open ? u"the open folder"_s : u"elsewhere"_s);
             }
         });
-        AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsApply());
-        failure = failureOf(path, NewText);
+        failure = failureAsNobody(path, NewText);
     }
 
     QCOMPARE(failure, QString());

@@ -539,12 +539,7 @@ void TestReplace::inPlace_pageTheSaverMayNotRead_refused()
     QCOMPARE(::chmod(nameOf(path).constData(), 0622), 0);
     QVERIFY(linkAs(path, u"other"_s));
 
-    QString failure;
-    {
-        AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsApply());
-        failure = failureOf(path, newPageText());
-    }
+    const QString failure = failureAsNobody(path, newPageText());
 
     QCOMPARE(failure, message::cannotCreate(path, EACCES));
     QCOMPARE(readBytes(path), QByteArray("earlier"));
@@ -653,12 +648,7 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused()
             || setAttribute(nameOf(path).constData(), "security.capability", netRawCapability()));
     const QStringList metadata = metadataOf(path);
 
-    QString failure;
-    {
-        AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsApply());
-        failure = failureOf(path, newPageText());
-    }
+    const QString failure = failureAsNobody(path, newPageText());
 
     QCOMPARE(failure, message::cannotCreate(path, reason));
     QCOMPARE(readBytes(path), QByteArray("earlier"));

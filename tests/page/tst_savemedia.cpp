@@ -174,9 +174,7 @@ void TestSaveMedia::folderNotReadable_syncedThroughItsFileSystem()
             if (event.call == syscalls::Call::SyncFileSystem)
                 steps << u"file system synced"_s;
         });
-        AsUnprivilegedUser nobody;
-        QVERIFY(nobody.permissionsApply());
-        failure = failureOf(path, NewText);
+        failure = failureAsNobody(path, NewText);
     }
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
 

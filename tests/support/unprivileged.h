@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "savefailure.h"
+
 #include <cstdlib>
 
 #include <unistd.h>
@@ -32,3 +34,14 @@ public:
 private:
     bool m_dropped = false;
 };
+
+// The message WritePage fails with when the user nobody saves (a null
+// string when it succeeds); a message that says so where the process
+// cannot save as nobody.
+inline QString failureAsNobody(const QString &fileName, const QString &text)
+{
+    AsUnprivilegedUser nobody;
+    if (!nobody.permissionsApply())
+        return QStringLiteral("not saved as nobody: permissions do not apply");
+    return failureOf(fileName, text);
+}

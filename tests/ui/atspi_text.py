@@ -17,43 +17,20 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+from atspi_support import applications, fail, find, wait_for  # noqa: E402
+
 HEAD = "<!DOCTYPE html>\n<html>\n<head><title>Страница</title></head>\n<body>\n"
 # LF breaks, and a line long enough to be held in many pieces.
 BODY = "<p>Начало</p>\n" + "<p>" + "Съешь же ещё этих мягких булок. " * 300 + "</p>\n<p>Конец</p>\n"
 TAIL = "</body>\n</html>\n"
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def body_box(process, name, seconds=20):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if process.poll() is not None:
-            fail("the program ended with status %d before it showed up" % process.returncode)
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name:
-                found = find(app, "Тело страницы")
-                if found is not None:
-                    return found
-        time.sleep(0.2)
-    return None
-
-
-def find(node, name):
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is None:
-            continue
-        if child.get_name() == name:
-            return child
-        found = find(child, name)
-        if found is not None:
-            return found
+def body_box(name):
+    """The body box of the application named `name`, if it is on the bus."""
+    for app in applications(name):
+        box = find(app, "Тело страницы")
+        if box is not None:
+            return box
     return None
 
 
@@ -93,7 +70,7 @@ def main():
     env.pop("XDG_CURRENT_DESKTOP", None)
     process = subprocess.Popen([program, page], env=env)
     try:
-        body = body_box(process, os.path.basename(program))
+        body = wait_for(process, lambda: body_box(os.path.basename(program)))
         if body is None:
             fail("the body box never showed up on the accessibility bus")
         if Atspi.Text.get_character_count(body) != len(BODY):
@@ -110,8 +87,8 @@ def main():
         # Into the body box (from the head), to its end, then a key and a
         # Backspace.
         subprocess.run(["xdotool", "key", "--delay", "200", "Tab", "ctrl+End"], check=True)
-        time.sleep(0.5)
-        if Atspi.Text.get_caret_offset(body) != len(BODY):
+        at_end = wait_for(process, lambda: Atspi.Text.get_caret_offset(body) == len(BODY) or None, 10)
+        if not at_end:
             fail("the caret at the end is read at %d, not %d" % (Atspi.Text.get_caret_offset(body), len(BODY)))
         seen = events_while(["x", "BackSpace"],
                             ["object:text-changed:insert", "object:text-changed:delete"], 2)

@@ -15,13 +15,11 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+from atspi_support import applications  # noqa: E402
+
 
 def active_window(name, role):
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is None or app.get_name() != name:
-            continue
+    for app in applications(name):
         for j in range(app.get_child_count()):
             window = app.get_child_at_index(j)
             if (window is not None and window.get_role_name() == role

@@ -15,6 +15,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+from atspi_support import fail, applications, wait_for  # noqa: E402
+
 # role, name and, where it has one, value
 EXPECTED = [
     ("frame", "Form1", None),
@@ -35,23 +37,9 @@ EXPECTED = [
 ]
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def application(process, name, seconds=20):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if process.poll() is not None:
-            fail("the program ended with status %d before it showed up" % process.returncode)
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name and app.get_child_count() > 0:
-                return app
-        time.sleep(0.2)
-    return None
+def shown_application(name):
+    """The application named `name` once it has a window on the bus."""
+    return next((app for app in applications(name) if app.get_child_count() > 0), None)
 
 
 def descendants(node):
@@ -77,7 +65,7 @@ def main():
     env.pop("XDG_CURRENT_DESKTOP", None)
     process = subprocess.Popen([program], env=env)
     try:
-        app = application(process, os.path.basename(program))
+        app = wait_for(process, lambda: shown_application(os.path.basename(program)))
         if app is None:
             fail("the program never showed up on the accessibility bus")
         nodes = [app] + list(descendants(app))
