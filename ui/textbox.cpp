@@ -7,20 +7,11 @@
 #include "pieces.h"
 #include "wraplayout.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-
-#include <memory>
 
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -158,152 +149,6 @@ bool TextBox::atLineStart() const
         }
     }
     return false;
-}
-
-void TextBox::keyPressEvent(QKeyEvent *event)
-{
-    // Shift+Enter too: a Windows box has one kind of line break.
-    if (event->matches(QKeySequence::InsertParagraphSeparator)
-        || event->matches(QKeySequence::InsertLineSeparator)) {
-        insertBreak();
-        return;
-    }
-    QTextCursor cursor = textCursor();
-    if (KeyAtJoin(cursor, event)) {
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        return;
-    }
-    BreakKeeper keeper;
-    if (cursor.hasSelection() && EditsSelection(event)) {
-        spanJoinsOfSelection();
-        keeper = BreakKeeper(textCursor());
-    }
-    const int before = textCursor().position();
-    const bool collapses = textCursor().hasSelection() && !(event->modifiers() & Qt::ShiftModifier);
-    QPlainTextEdit::keyPressEvent(event);
-    keeper.restore();
-    if (IsCharacterMove(event) || IsLineEndMove(event)) {
-        cursor = textCursor();
-        if (IsCharacterMove(event))
-            StepOverJoin(cursor, before, collapses);
-        else
-            EndBeforeSpace(cursor);
-        setTextCursor(cursor);
-    }
-}
-
-void TextBox::spanJoinsOfSelection()
-{
-    const QTextCursor cursor = textCursor();
-    const QTextCursor spanning = SpanningJoins(cursor);
-    if (spanning.anchor() != cursor.anchor() || spanning.position() != cursor.position())
-        selectInPlace(spanning);
-}
-
-void TextBox::mousePressEvent(QMouseEvent *event)
-{
-    // A press may start dragging the selection away.
-    spanJoinsOfSelection();
-    const bool tripleClick = m_sinceDoubleClick.isValid()
-        && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval();
-    QPlainTextEdit::mousePressEvent(event);
-    // A triple click selects the whole line with its break, not one piece.
-    const QTextCursor cursor = textCursor();
-    const QTextBlock block = document()->findBlock(cursor.selectionStart());
-    if (tripleClick && cursor.hasSelection() && cursor.selectionStart() == block.position()) {
-        const auto [start, end] = LineAround(document(), block.position());
-        QTextCursor line = cursor;
-        line.setPosition(start);
-        line.setPosition(std::min(end + 1, document()->characterCount() - 1),
-                         QTextCursor::KeepAnchor);
-        selectInPlace(line);
-    }
-}
-
-void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-    m_sinceDoubleClick.start();
-    // A word that goes on across a join is selected whole.
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection())
-        return;
-    int start = cursor.selectionStart();
-    int end = cursor.selectionEnd();
-    if (JoinFollows(document(), start - 1))
-        start = WordEdge(document(), start, false);
-    if (JoinFollows(document(), end))
-        end = WordEdge(document(), end, true);
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    selectInPlace(cursor);
-}
-
-// A click selects where the user looks: the view does not follow the
-// caret to the far end of a long selection (and a next click still lands
-// where it was aimed).
-void TextBox::selectInPlace(const QTextCursor &selection)
-{
-    const int scrolled = verticalScrollBar()->value();
-    setTextCursor(selection);
-    verticalScrollBar()->setValue(scrolled);
-}
-
-void TextBox::contextMenuEvent(QContextMenuEvent *event)
-{
-    // Its Cut and Delete remove the selection as the keys do.
-    spanJoinsOfSelection();
-    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    for (QAction *action : menu->actions()) {
-        if (action->objectName() == u"edit-cut" || action->objectName() == u"edit-delete") {
-            const bool cut = action->objectName() == u"edit-cut";
-            action->disconnect();
-            connect(action, &QAction::triggered, this, [this, cut] {
-                if (cut)
-                    copy();
-                QTextCursor cursor = textCursor();
-                RemoveKeepingBreaks(cursor);
-                setTextCursor(cursor);
-            });
-        }
-    }
-    menu->exec(event->globalPos());
-}
-
-void TextBox::inputMethodEvent(QInputMethodEvent *event)
-{
-    spanJoinsOfSelection();
-    const BreakKeeper keeper(textCursor());
-    QPlainTextEdit::inputMethodEvent(event);
-    keeper.restore();
-}
-
-void TextBox::dropEvent(QDropEvent *event)
-{
-    // A move within the box removes the selection it drags.
-    const BreakKeeper keeper(event->source() == this ? textCursor() : QTextCursor());
-    QPlainTextEdit::dropEvent(event);
-    keeper.restore();
-}
-
-QMimeData *TextBox::createMimeDataFromSelection() const
-{
-    const QTextCursor cursor = textCursor();
-    auto *data = new QMimeData;
-    data->setText(
-        TextBetween(document(), cursor.selectionStart(), cursor.selectionEnd(), m_newBreak));
-    return data;
-}
-
-void TextBox::insertFromMimeData(const QMimeData *source)
-{
-    if (isReadOnly() || !source->hasText())
-        return;
-    QTextCursor cursor = textCursor();
-    insertAt(cursor, source->text());
-    setTextCursor(cursor);
-    ensureCursorVisible();
 }
 
 void TextBox::insertAt(QTextCursor &cursor, QStringView text)
