@@ -177,8 +177,9 @@ void TForm1::OpenPage(const QString &fileName)
         const QString path = page::AbsolutePageName(fileName);
         const QString text = page::ReadPage(path.isEmpty() ? fileName : path);
         // New breaks in any box that feeds the page take the page's form.
+        const QStringView lineBreak = page::PrevailingLineBreak(text);
         for (TextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
-            box->setLineBreak(page::PrevailingLineBreak(text));
+            box->setLineBreak(lineBreak);
         const page::PageTexts page = page::SplitPage(text);
         HTML1->setText(page.head);
         HTML2->setText(page.body);
