@@ -9,9 +9,10 @@
 //                          the text as UTF-8, slice by slice, into the
 //                          page's destination.
 // 2. <os>/destination.cpp  OpenPageDestination decides how the page is
-//                          written, from what its name is now (on Linux,
-//                          found by walking the path by hand, links and
-//                          all: unix/pathwalk.cpp):
+//                          written, from what its name is now, once the
+//                          links on its path are known to be trusted
+//                          (<os>/pathwalk.cpp; on Linux the walk also
+//                          finds the page, links and all):
 //                          - a new page, or an existing one replaced whole:
 //                            a new file with no name until every byte is
 //                            on disk (<os>/newfile.cpp), given what the

@@ -8,6 +8,7 @@
 #include "file.h"
 #include "metadata.h"
 #include "newfile.h"
+#include "pathwalk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -226,6 +227,7 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
     // The system would read the name only up to its first NUL.
     if (path.contains(QChar(0)))
         refuse(path, ERROR_INVALID_NAME);
+    RefuseStrangersLinks(path);
     std::optional<ExistingPage> page = openExistingPage(path);
     // A replace would leave the page's other names with the old text.
     if (!page || page->information.nNumberOfLinks == 1) {

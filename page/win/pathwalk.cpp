@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pathwalk.h"
+
+#include "file.h"
+#include "messages.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace page::detail {
+
+namespace {
+
+// Whoever owns a link that only the system or an administrator could have
+// made: as trusted as root is on Linux.
+bool IsSystem(PSID sid)
+{
+    static const auto trustedInstaller = [] {
+        PSID installer = nullptr;
+        ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",
+                               &installer);
+        return installer;
+    }();
+    return IsWellKnownSid(sid, WinLocalSystemSid)
+        || IsWellKnownSid(sid, WinBuiltinAdministratorsSid)
+        || (trustedInstaller && EqualSid(sid, trustedInstaller));
+}
+
+// Whether the access list lets anyone but the folder's owner, the saver or
+// the system add a file or a folder: the Windows form of a folder others
+// may write to. What only the folder's contents inherit (CREATOR OWNER's
+// rights, say) does not count.
+bool OthersMayAdd(PACL access, PSID folderOwner, PSID saver)
+{
+    if (!access)
+        return true;
+    constexpr ACCESS_MASK adding =
+        FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD index = 0; index < access->AceCount; ++index) {
+        void *entry = nullptr;
+        if (!GetAce(access, index, &entry))
+            continue;
+        const auto *allowed = static_cast<const ACCESS_ALLOWED_ACE *>(entry);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE
+            || (allowed->Header.AceFlags & INHERIT_ONLY_ACE) || !(allowed->Mask & adding))
+            continue;
+        auto *sid = const_cast<DWORD *>(&allowed->SidStart);
+        if (!EqualSid(sid, folderOwner) && !EqualSid(sid, saver) && !IsSystem(sid))
+            return true;
+    }
+    return false;
+}
+
+struct LocalFreeDeleter
+{
+    void operator()(void *memory) const { LocalFree(memory); }
+};
+using SecurityDescriptor = std::unique_ptr<void, LocalFreeDeleter>;
+
+// The owner and access list of what `file` is open on; null where the
+// system cannot say.
+SecurityDescriptor DescriptorOf(HANDLE file)
+{
+    if (!file)
+        return nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr;
+    PACL access = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &access, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return nullptr;
+    return SecurityDescriptor(descriptor);
+}
+
+PSID OwnerOf(PSECURITY_DESCRIPTOR descriptor)
+{
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    return GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) ? owner : nullptr;
+}
+
+// The user this process saves as.
+std::vector<BYTE> SaverToken()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    const UniqueHandle closed(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size))
+        return {};
+    return user;
+}
+
+UniqueHandle OpenEntry(const QString &path, DWORD access, DWORD flags)
+{
+    return UniqueHandle(CreateFileW(nativeOf(path).c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+bool IsLink(HANDLE entry)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag)
+        && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        && IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// How much of `path` names its root: "C:/", or "//server/share/".
+qsizetype RootLength(const QString &path)
+{
+    if (!path.startsWith(u"//"))
+        return path.indexOf(u'/') + 1;
+    const qsizetype share = path.indexOf(u'/', path.indexOf(u'/', 2) + 1);
+    return share < 0 ? path.size() : share + 1;
+}
+
+} // namespace
+
+bool PlantedByStranger(PSECURITY_DESCRIPTOR folder, PSID linkOwner, PSID saver)
+{
+    PSID folderOwner = OwnerOf(folder);
+    PACL access = nullptr;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    // A folder whose owner or access list cannot be read cannot be judged.
+    if (!folderOwner || !GetSecurityDescriptorDacl(folder, &present, &access, &defaulted))
+        return false;
+    // A link that hides its owner is nobody's the saver knows.
+    if (linkOwner
+        && (EqualSid(linkOwner, saver) || EqualSid(linkOwner, folderOwner) || IsSystem(linkOwner)))
+        return false;
+    // No access list at all lets everyone in.
+    return OthersMayAdd(present ? access : nullptr, folderOwner, saver);
+}
+
+void RefuseStrangersLinks(const QString &path)
+{
+    const std::vector<BYTE> token = SaverToken();
+    if (token.empty())
+        return;
+    PSID saver = reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid;
+    const qsizetype root = RootLength(path);
+    for (qsizetype from = root; root > 0 && from < path.size();) {
+        const qsizetype start = from;
+        qsizetype end = path.indexOf(u'/', start);
+        if (end < 0)
+            end = path.size();
+        from = end + 1;
+        const QString entryPath = path.left(end);
+        const UniqueHandle entry =
+            OpenEntry(entryPath, FILE_READ_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT);
+        if (!entry.isValid())
+            return; // the rest is not there yet; the save says why, if it must
+        if (!IsLink(entry.get()))
+            continue;
+        const UniqueHandle link = OpenEntry(entryPath, READ_CONTROL, FILE_FLAG_OPEN_REPARSE_POINT);
+        const UniqueHandle folder =
+            OpenEntry(path.left(std::max(start - 1, root)), READ_CONTROL, 0);
+        const SecurityDescriptor linkDescriptor = DescriptorOf(link.get());
+        const SecurityDescriptor folderDescriptor = DescriptorOf(folder.get());
+        if (folderDescriptor
+            && PlantedByStranger(folderDescriptor.get(),
+                                 linkDescriptor ? OwnerOf(linkDescriptor.get()) : nullptr, saver))
+            throw strangersLink(path);
+    }
+}
+
+} // namespace page::detail

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <windows.h>
+
+namespace page::detail {
+
+// Checks every name on the way to a page named `path` (absolute, forward
+// slashes), as the Linux walk does: a link (a symbolic link or a junction)
+// that lies in a folder others may add to, and belongs to neither the
+// saver, the folder's owner nor the system, may have been planted there by
+// another user, and is not followed. Throws strangersLink for such a link.
+// Other reparse points (a cloud drive's placeholders, say) are not links.
+void RefuseStrangersLinks(const QString &path);
+
+// Whether a link owned by `linkOwner` (null where the link hides it), in a
+// folder with the security descriptor `folder` (owner and access list), is
+// a stranger's for `saver`.
+bool PlantedByStranger(PSECURITY_DESCRIPTOR folder, PSID linkOwner, PSID saver);
+
+} // namespace page::detail

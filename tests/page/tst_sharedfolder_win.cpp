@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Windows rule for a link on the way to a page: which folders count as
+// shared, and whose links are followed in them. Wine gives every file the
+// same owner and shows no link as one, so the rule is held to security
+// descriptors made from SDDL, as Windows would read them from a folder.
+
+#include "win/pathwalk.h"
+
+#include <QTest>
+
+#include <sddl.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Three users: the saver, the folder's owner and someone else.
+const QString Saver = u"S-1-5-21-1000-2000-3000-1001"_s;
+const QString FolderOwner = u"S-1-5-21-1000-2000-3000-1002"_s;
+const QString Stranger = u"S-1-5-21-1000-2000-3000-1003"_s;
+
+struct LocalFreeDeleter
+{
+    void operator()(void *memory) const { LocalFree(memory); }
+};
+using Local = std::unique_ptr<void, LocalFreeDeleter>;
+
+Local sidOf(const QString &text)
+{
+    PSID sid = nullptr;
+    if (!text.isEmpty())
+        ConvertStringSidToSidW(reinterpret_cast<const wchar_t *>(text.utf16()), &sid);
+    return Local(sid);
+}
+
+Local descriptorOf(const QString &sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        reinterpret_cast<const wchar_t *>(sddl.utf16()), SDDL_REVISION_1, &descriptor, nullptr);
+    return Local(descriptor);
+}
+
+// A folder of FolderOwner's with `access` as its access list.
+QString folderWith(const QString &access)
+{
+    return u"O:"_s + FolderOwner + u"D:"_s + access;
+}
+
+} // namespace
+
+class TestSharedFolderWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plantedByStranger_data();
+    void plantedByStranger();
+    void folderWithoutAccessList_isShared();
+};
+
+void TestSharedFolderWindows::plantedByStranger_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("linkOwner"); // empty: hidden
+    QTest::addColumn<bool>("planted");
+
+    // Everyone may add files, as in a folder shared with all.
+    const QString everyoneAdds = folderWith(u"(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;WD)"_s);
+    QTest::newRow("everyone adds, a stranger's link") << everyoneAdds << Stranger << true;
+    QTest::newRow("everyone adds, the saver's link") << everyoneAdds << Saver << false;
+    QTest::newRow("everyone adds, the folder owner's link") << everyoneAdds << FolderOwner << false;
+    QTest::newRow("everyone adds, the system's link") << everyoneAdds << u"S-1-5-18"_s << false;
+    QTest::newRow("everyone adds, administrators' link")
+        << everyoneAdds << u"S-1-5-32-544"_s << false;
+    QTest::newRow("everyone adds, a link that hides its owner")
+        << everyoneAdds << QString() << true;
+
+    // As a drive's root: users may make folders in it, and nothing more.
+    QTest::newRow("users make folders only, a stranger's link")
+        << folderWith(u"(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x4;;;BU)(A;;0x1200a9;;;BU)"_s) << Stranger
+        << true;
+    QTest::newRow("authenticated users write (GW), a stranger's link")
+        << folderWith(u"(A;;GW;;;AU)"_s) << Stranger << true;
+
+    // Folders only their owner, the saver and the system may add to.
+    const QString own = folderWith(u"(A;;FA;;;SY)(A;;FA;;;BA)(A;;FA;;;"_s + FolderOwner
+                                   + u")(A;;FA;;;"_s + Saver + u")(A;;0x1200a9;;;WD)"_s);
+    QTest::newRow("others only read, a stranger's link") << own << Stranger << false;
+    QTest::newRow("others only read, a link that hides its owner") << own << QString() << false;
+    QTest::newRow("write granted to CREATOR OWNER, a stranger's link")
+        << folderWith(u"(A;OICIIO;FA;;;CO)(A;;0x1200a9;;;WD)"_s) << Stranger << false;
+    QTest::newRow("write for everyone on what it holds only (inherit-only)")
+        << folderWith(u"(A;OICIIO;FA;;;WD)(A;;0x1200a9;;;WD)"_s) << Stranger << false;
+}
+
+void TestSharedFolderWindows::plantedByStranger()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, planted);
+    const Local descriptor = descriptorOf(folder);
+    const Local saver = sidOf(Saver);
+    const Local owner = sidOf(linkOwner);
+    QVERIFY2(descriptor, qPrintable(folder));
+
+    QCOMPARE(page::detail::PlantedByStranger(descriptor.get(), owner.get(), saver.get()), planted);
+}
+
+// No access list lets everyone in. Made by hand: Wine reads the SDDL for
+// it, "D:NO_ACCESS_CONTROL", as an empty list, which lets no one in.
+void TestSharedFolderWindows::folderWithoutAccessList_isShared()
+{
+    const Local folderOwner = sidOf(FolderOwner);
+    SECURITY_DESCRIPTOR folder;
+    QVERIFY(InitializeSecurityDescriptor(&folder, SECURITY_DESCRIPTOR_REVISION));
+    QVERIFY(SetSecurityDescriptorOwner(&folder, folderOwner.get(), FALSE));
+    QVERIFY(SetSecurityDescriptorDacl(&folder, TRUE, nullptr, FALSE));
+    const Local saver = sidOf(Saver);
+
+    QVERIFY(page::detail::PlantedByStranger(&folder, sidOf(Stranger).get(), saver.get()));
+    QVERIFY(!page::detail::PlantedByStranger(&folder, saver.get(), saver.get()));
+}
+
+QTEST_GUILESS_MAIN(TestSharedFolderWindows)
+#include "tst_sharedfolder_win.moc"
