@@ -131,7 +131,7 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
         if (file.link(name)) {
             if (!syncFolder(folder.get(), file.fd()))
                 return false;
-            backup.file = UniqueFd(::dup(file.fd()));
+            backup.file = file.duplicate();
             backup.path = folderPath + u'/' + FileNameFromBytes(name);
             backup.name = name;
             backup.folder = std::move(folder);
@@ -167,9 +167,9 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
     // one was, the backup failed as a write fails (a full disk).
     bool tried = false;
     if (besidePage) {
-        UniqueFd beside(::fcntl(walked.folder.get(), F_DUPFD_CLOEXEC, 0));
-        const Copied copied = backUpInto(std::move(beside), FileNameFromBytes(walked.folderPath),
-                                         page, status, walked.name, backup);
+        const Copied copied =
+            backUpInto(walked.folder.duplicate(), FileNameFromBytes(walked.folderPath), page,
+                       status, walked.name, backup);
         if (copied == Copied::Yes)
             return backup;
         tried = copied == Copied::Failed;
@@ -182,14 +182,13 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
         [&] { return newFolder(QDir::tempPath(), status.st_dev); },
     };
     for (const auto &makeFolder : folders) {
-        const std::optional<PrivateFolder> folder = makeFolder();
+        std::optional<PrivateFolder> folder = makeFolder();
         if (!folder)
             continue;
-        UniqueFd backupFolder(::fcntl(folder->folder.get(), F_DUPFD_CLOEXEC, 0));
         const Copied copied =
-            backUpInto(std::move(backupFolder), folder->path, page, status, walked.name, backup);
+            backUpInto(std::move(folder->folder), folder->path, page, status, walked.name, backup);
         if (copied == Copied::Yes) {
-            backup.parent = UniqueFd(::fcntl(folder->parent.get(), F_DUPFD_CLOEXEC, 0));
+            backup.parent = std::move(folder->parent);
             backup.folderName = folder->name;
             break;
         }

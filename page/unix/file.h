@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace page::detail {
@@ -40,6 +41,9 @@ public:
 
     int get() const { return m_fd; }
     bool isValid() const { return m_fd >= 0; }
+    // Another descriptor of the same open file, closed on exec as every
+    // descriptor of the save is.
+    UniqueFd duplicate() const { return UniqueFd(::fcntl(m_fd, F_DUPFD_CLOEXEC, 0)); }
     void reset()
     {
         if (m_fd >= 0)

@@ -27,6 +27,7 @@ public:
     ~NewFile();
 
     int fd() const { return m_file.get(); }
+    UniqueFd duplicate() const { return m_file.duplicate(); }
     // Gives the file `name` where nothing has it; false, errno telling why
     // (EEXIST where something has).
     bool link(const QByteArray &name);
