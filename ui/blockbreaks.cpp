@@ -15,11 +15,6 @@ constexpr int BreakProperty = QTextFormat::UserProperty + 1;
 constexpr char16_t FrameStartCharacter = 0xFDD0;
 constexpr char16_t FrameEndCharacter = 0xFDD1;
 
-BlockBreak resolved(BlockBreak kind, BlockBreak defaultBreak)
-{
-    return kind == BlockBreak::Default ? defaultBreak : kind;
-}
-
 } // namespace
 
 QStringView TextOf(BlockBreak kind)
@@ -54,6 +49,12 @@ BlockBreak BlockBreakFor(QStringView lineBreak)
 BlockBreak BreakBefore(const QTextBlock &block)
 {
     return BlockBreak(block.blockFormat().intProperty(BreakProperty));
+}
+
+QStringView BreakTextBefore(const QTextBlock &block, BlockBreak defaultBreak)
+{
+    const BlockBreak kind = BreakBefore(block);
+    return TextOf(kind == BlockBreak::Default ? defaultBreak : kind);
 }
 
 QTextBlockFormat FormatFor(BlockBreak kind)
@@ -100,7 +101,7 @@ QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak 
          block = block.next()) {
         const int start = block.position();
         if (start > from)
-            text += TextOf(resolved(BreakBefore(block), defaultBreak));
+            text += BreakTextBefore(block, defaultBreak);
         const int begin = std::max(from, start) - start;
         const int end = std::min(to, start + block.length() - 1) - start;
         if (end > begin)

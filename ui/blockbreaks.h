@@ -42,6 +42,9 @@ BlockBreak BlockBreakFor(QStringView lineBreak);
 
 // The break recorded before `block`, or Default.
 BlockBreak BreakBefore(const QTextBlock &block);
+// The characters of the break before `block` in the text, Default as
+// `defaultBreak`.
+QStringView BreakTextBefore(const QTextBlock &block, BlockBreak defaultBreak);
 
 QTextBlockFormat FormatFor(BlockBreak kind);
 

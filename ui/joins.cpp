@@ -54,16 +54,24 @@ bool typesText(const QKeyEvent *event)
     return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
 }
 
+// The character before the cursor (after it, `forward`) selected; no
+// selection at the document's start (end).
+QTextCursor characterBeside(const QTextCursor &cursor, bool forward)
+{
+    QTextCursor character(cursor);
+    character.clearSelection();
+    character.movePosition(forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
+                           QTextCursor::KeepAnchor);
+    return character;
+}
+
 // Deletes the character before the cursor (after it, `forward`) where it
 // is all its piece holds: the piece goes whole, with the join that made it
 // one, as one undoable step.
 bool deleteLastOfPiece(QTextCursor &cursor, bool forward)
 {
-    QTextCursor character(cursor);
-    character.clearSelection();
-    if (!character.movePosition(forward ? QTextCursor::NextCharacter
-                                        : QTextCursor::PreviousCharacter,
-                                QTextCursor::KeepAnchor))
+    QTextCursor character = characterBeside(cursor, forward);
+    if (!character.hasSelection())
         return false;
     const QTextBlock block = cursor.document()->findBlock(character.selectionStart());
     if (character.selectionStart() != block.position() || character.selectionEnd() != endOf(block))
@@ -88,10 +96,7 @@ bool deleteLastOfPiece(QTextCursor &cursor, bool forward)
 // the empty line.
 bool deleteBreakAfterEmptyLine(QTextCursor &cursor, bool forward)
 {
-    QTextCursor character(cursor);
-    character.clearSelection();
-    character.movePosition(forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
-                           QTextCursor::KeepAnchor);
+    QTextCursor character = characterBeside(cursor, forward);
     if (!BreakKeeper(character).losesBreak())
         return false;
     RemoveKeepingBreaks(character);
@@ -133,8 +138,9 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
         cursor.setPosition(cursor.position() + 1);
         if (!deleteLastOfPiece(cursor, true))
             cursor.deleteChar();
-    } else if ((backspace || del)
-               && (deleteLastOfPiece(cursor, del) || deleteBreakAfterEmptyLine(cursor, del))) {
+    } else if (backspace || del) {
+        if (!deleteLastOfPiece(cursor, del) && !deleteBreakAfterEmptyLine(cursor, del))
+            return false; // Qt's own deletion does
     } else if (typesText(event) && cursor.block().length() - 1 >= LongestBlock) {
         cursor.beginEditBlock();
         cursor.insertText(event->text());

@@ -59,9 +59,7 @@ const QList<qsizetype> &TextBox::blockOffsets() const
         qsizetype offset = 0;
         for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
             if (block != document()->firstBlock())
-                offset += TextOf(BreakBefore(block) == BlockBreak::Default ? m_newBreak
-                                                                           : BreakBefore(block))
-                              .size();
+                offset += BreakTextBefore(block, m_newBreak).size();
             m_blockOffsets.append(offset);
             offset += block.length() - 1;
         }

@@ -148,8 +148,7 @@ QMimeData *TextBox::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     auto *data = new QMimeData;
-    data->setText(
-        TextBetween(document(), cursor.selectionStart(), cursor.selectionEnd(), m_newBreak));
+    data->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd()));
     return data;
 }
 
