@@ -130,9 +130,12 @@ Error notUtf8(const QString &absolutePath)
 
 } // namespace detail
 
-Error CannotCreateFile(const QString &absolutePath, const QString &reason)
+Error NameChangedByDialog(const QString &absolutePath)
 {
-    return detail::cannotCreate(absolutePath, reason);
+    return detail::cannotCreate(absolutePath,
+                                u"The name is not UTF-8, and the save dialog gave it back "
+                                u"changed: choose another name, or save from a dialog that "
+                                u"keeps it"_s);
 }
 
 } // namespace page

@@ -18,8 +18,8 @@ extern const QStringList TailTemplate;
 
 // True when a line appended to `text` starts right at its end: the text is
 // empty or ends with a line break. A lone CR or a lone LF at the end counts as
-// a line break too: a box shows either one as a break (and reads it back as
-// CR LF), so appending agrees with what the user sees.
+// a line break too: a box shows either one as a break, so appending agrees
+// with what the user sees.
 bool AtLineStart(QStringView text);
 
 // The characters AddLine appends to a text, given whether that text is

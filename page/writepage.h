@@ -39,7 +39,8 @@ namespace page {
 // when the file cannot be created, "Stream write error" when writing fails.
 void WritePage(const QString &fileName, const QString &pageText);
 
-// "Cannot create file \"<absolute path>\". <reason>", as WritePage words it.
-Error CannotCreateFile(const QString &absolutePath, const QString &reason);
+// The save dialog gave back a name that is not UTF-8 changed, so which file
+// it means cannot be told: "Cannot create file", as WritePage words it.
+Error NameChangedByDialog(const QString &absolutePath);
 
 } // namespace page

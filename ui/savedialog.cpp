@@ -176,16 +176,13 @@ bool SaveDialog::execute()
     // by, which names it byte for byte.
     const QString chosen = dialog.chosenPath();
     const QString offeredName = QFileInfo(m_fileName).fileName();
-    const bool confirmedOffered = m_namesFile && sameFolder(chosen, m_fileName)
-        && (dialog.confirmedName() == offeredName || QFileInfo(chosen).fileName() == offeredName);
-    if (confirmedOffered)
-        return true;
-    if (m_namesFile && sameFolder(chosen, m_fileName)
-        && lookalike(QFileInfo(chosen).fileName(), offeredName))
-        throw page::CannotCreateFile(
-            chosen,
-            u"The name is not UTF-8, and the save dialog gave it back changed: "
-            u"choose another name, or save from a dialog that keeps it"_s);
+    const QString chosenName = QFileInfo(chosen).fileName();
+    if (m_namesFile && sameFolder(chosen, m_fileName)) {
+        if (dialog.confirmedName() == offeredName || chosenName == offeredName)
+            return true;
+        if (lookalike(chosenName, offeredName))
+            throw page::NameChangedByDialog(chosen);
+    }
     m_fileName = chosen;
     m_namesFile = false;
     return true;
