@@ -24,7 +24,12 @@ TextBox::TextBox(QWidget *parent)
     doc->setDefaultFont(font());
     // Before the box connects to it: what the box reports of a change (to a
     // screen reader) is in offsets that must already be those after it.
-    connect(doc, &QTextDocument::contentsChange, this, [this] { m_blockOffsets.clear(); });
+    // Blocks before the change keep theirs: typing near the end of a long
+    // page costs no walk over the whole of it.
+    connect(doc, &QTextDocument::contentsChange, this, [this](int position) {
+        const int changed = document()->findBlock(position).blockNumber();
+        m_blockOffsets.resize(std::clamp<qsizetype>(changed, 0, m_blockOffsets.size()));
+    });
     setDocument(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
@@ -55,16 +60,19 @@ QString TextBox::textBetween(int from, int to) const
 
 const QList<qsizetype> &TextBox::blockOffsets() const
 {
-    if (m_blockOffsets.isEmpty()) {
-        qsizetype offset = 0;
-        for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-            if (block != document()->firstBlock())
-                offset += BreakTextBefore(block, m_newBreak).size();
-            m_blockOffsets.append(offset);
-            offset += block.length() - 1;
-        }
-        m_blockOffsets.append(offset); // the end
+    const int known = int(m_blockOffsets.size());
+    if (known == document()->blockCount() + 1)
+        return m_blockOffsets;
+    QTextBlock block = document()->findBlockByNumber(known);
+    // Where the text of the last block known ends.
+    qsizetype offset = known > 0 ? m_blockOffsets.constLast() + block.previous().length() - 1 : 0;
+    for (; block.isValid(); block = block.next()) {
+        if (block != document()->firstBlock())
+            offset += BreakTextBefore(block, m_newBreak).size();
+        m_blockOffsets.append(offset);
+        offset += block.length() - 1;
     }
+    m_blockOffsets.append(offset); // the end
     return m_blockOffsets;
 }
 

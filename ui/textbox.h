@@ -77,8 +77,8 @@ private:
     BlockBreak m_newBreak = BlockBreak::CrLf;
     // Since the last double click, to tell a triple click.
     QElapsedTimer m_sinceDoubleClick;
-    // Where each block starts in the text, by block number; made when
-    // asked, after any change.
+    // Where each block starts in the text, by block number, then where the
+    // text ends; those from a change on are made again when asked.
     const QList<qsizetype> &blockOffsets() const;
     mutable QList<qsizetype> m_blockOffsets;
 };

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void initTestCase();
     void text_andItsOffsets_asSaved_data();
     void text_andItsOffsets_asSaved();
+    void offsets_afterEdits_asSaved_data();
+    void offsets_afterEdits_asSaved();
     void kindBox_focused_itsFieldTakesTheTyping();
 };
 
@@ -116,6 +118,66 @@ void TestScreenReader::text_andItsOffsets_asSaved()
             lines += text.at(end++);
     }
     QCOMPARE(lines, text);
+}
+
+// Offsets stay those of the text as saved through edits anywhere, undone
+// and redone: the box works out again only what follows a change.
+void TestScreenReader::offsets_afterEdits_asSaved_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("every form") << u"\r\n"_s << u"a\r\nbb\ncc\rdd\u2029ee\r\n\r\nff"_s;
+    QTest::newRow("LF lines, one long")
+        << u"\n"_s << u"один\n"_s + QString(3000, u'ж') + u"\nдва\n\nтри"_s;
+}
+
+void TestScreenReader::offsets_afterEdits_asSaved()
+{
+    QFETCH(QString, lineBreak);
+    QFETCH(QString, text);
+    TextBox box;
+    box.resize(312, 249);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setLineBreak(lineBreak);
+    box.setText(text);
+    QAccessibleTextInterface *read = textOf(box);
+    QVERIFY(read);
+    const auto caretOffset = [&] {
+        return int(box.textBetween(0, box.textCursor().position()).size());
+    };
+    QCOMPARE(read->characterCount(), text.size()); // every offset worked out once
+
+    // From the end backwards, so that each edit comes before what is known.
+    const struct
+    {
+        QKeyCombination key;
+        int repeat;
+    } edits[] = {
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_End), 1},
+        {QKeyCombination(Qt::Key_Up), 1},
+        {QKeyCombination(Qt::Key_Return), 1},
+        {QKeyCombination(Qt::Key_Up), 2},
+        {QKeyCombination(Qt::Key_Home), 1},
+        {QKeyCombination(Qt::Key_Backspace), 1},
+        {QKeyCombination(Qt::Key_Up), 1},
+        {QKeyCombination(Qt::Key_Delete), 2},
+        {QKeyCombination(Qt::Key_X), 3},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_Home), 1},
+        {QKeyCombination(Qt::Key_Right), 1},
+        {QKeyCombination(Qt::Key_Return), 1},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), 4},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_Y), 2},
+    };
+    for (const auto &edit : edits) {
+        for (int i = 0; i < edit.repeat; ++i)
+            QTest::keyClick(&box, edit.key.key(), edit.key.keyboardModifiers());
+        const QString saved = box.text();
+        QCOMPARE(read->characterCount(), saved.size());
+        QCOMPARE(read->text(0, read->characterCount()), saved);
+        QCOMPARE(read->cursorPosition(), caretOffset());
+    }
 }
 
 // With the kind box focused, a screen reader follows the typing into its
