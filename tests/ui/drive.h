@@ -5,6 +5,7 @@
 #include "kindbox.h"
 #include "modal.h"
 #include "numberbox.h"
+#include "page.h"
 #include "textbox.h"
 
 #include <QAbstractItemView>
@@ -21,6 +22,22 @@
 
 // Helpers that drive the window: answers to the dialogs it opens, for
 // ModalAnswerer, and a look at every text it holds.
+
+// A text box as the window shows the body, holding `text`, its new breaks
+// of the form `lineBreak`, focused; null if it never showed.
+inline std::unique_ptr<TextBox> shownBodyBox(const QString &text,
+                                             QStringView lineBreak = page::LineBreak)
+{
+    auto box = std::make_unique<TextBox>();
+    box->resize(312, 249);
+    box->show();
+    if (!QTest::qWaitForWindowExposed(box.get()))
+        return nullptr;
+    box->setLineBreak(lineBreak);
+    box->setText(text);
+    box->setFocus();
+    return box;
+}
 
 // A new window, shown as the user sees it at start; null if it never showed.
 inline std::unique_ptr<TForm1> shownWindow()

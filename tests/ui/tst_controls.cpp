@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "drive.h"
 #include "kindbox.h"
 #include "numberbox.h"
 #include "textbox.h"
@@ -354,11 +355,9 @@ void TestControls::textBox_wrapsAsQtWrapsWords()
 {
     QFETCH(QString, text);
     QFETCH(QString, typedAtTheEnd);
-    TextBox box;
-    box.resize(312, 249);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    box.setText(text);
+    const std::unique_ptr<TextBox> shown = shownBodyBox(text);
+    QVERIFY(shown);
+    TextBox &box = *shown;
     box.moveCursor(QTextCursor::End);
     typeText(&box, typedAtTheEnd);
     const std::unique_ptr<QPlainTextEdit> reference = qtsOwnBoxLike(box);
@@ -376,13 +375,11 @@ void TestControls::textBox_wrapsAsQtWrapsWords()
 
 void TestControls::textBox_unbrokenLine_stillWraps()
 {
-    TextBox box;
-    box.resize(312, 249);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QString line(1000000, u'ж');
 
-    box.setText(line);
+    const std::unique_ptr<TextBox> shown = shownBodyBox(line);
+    QVERIFY(shown);
+    TextBox &box = *shown;
 
     // Every visual line full up to the box's width, none wider: a line held
     // in pieces ends early only where a piece ends.

@@ -5,6 +5,7 @@
 // of such a box (PlainTextModel); the model is then the reference for this
 // box on a line of 100,000 characters.
 
+#include "drive.h"
 #include "pieces.h"
 #include "textbox.h"
 
@@ -251,19 +252,6 @@ void TestLongLine::randomSteps_asAPlainTextBox()
 
 namespace {
 
-// A box as the window shows the body.
-std::unique_ptr<TextBox> shownBox(const QString &text)
-{
-    auto box = std::make_unique<TextBox>();
-    box->resize(312, 249);
-    box->show();
-    if (!QTest::qWaitForWindowExposed(box.get()))
-        return nullptr;
-    box->setText(text);
-    box->setFocus();
-    return box;
-}
-
 qsizetype caretOf(const TextBox &box)
 {
     return unitOffset(box, box.textCursor().position());
@@ -307,7 +295,7 @@ void TestLongLine::homeEndUpDown_asInAWrappedLine()
 {
     QFETCH(QString, line);
     QFETCH(bool, returnAtAJoin);
-    const std::unique_ptr<TextBox> box = shownBox(line);
+    const std::unique_ptr<TextBox> box = shownBodyBox(line);
     QVERIFY(box);
     QString text = line;
     const QList<qsizetype> joins = joinsOf(*box);
@@ -372,7 +360,7 @@ void TestLongLine::wordMoves_takeTheLineWhole_data()
 void TestLongLine::wordMoves_takeTheLineWhole()
 {
     QFETCH(QString, line);
-    const std::unique_ptr<TextBox> box = shownBox(line);
+    const std::unique_ptr<TextBox> box = shownBodyBox(line);
     QVERIFY(box);
     QTextLayout whole(line);
     QList<qsizetype> expected{0};
@@ -402,7 +390,7 @@ void TestLongLine::wordMoves_takeTheLineWhole()
 void TestLongLine::wordDeletion_acrossAJoin()
 {
     const QString line(5000, u'ж');
-    const std::unique_ptr<TextBox> box = shownBox(u"a "_s + line + u" b"_s);
+    const std::unique_ptr<TextBox> box = shownBodyBox(u"a "_s + line + u" b"_s);
     QVERIFY(box);
     arrowTo(*box, 2 + 2500);
 
@@ -421,7 +409,7 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
 {
     const QString word(100000, u'ж');
     const QString text = word + u"\r\n"_s + Prose.repeated(30);
-    const std::unique_ptr<TextBox> box = shownBox(text);
+    const std::unique_ptr<TextBox> box = shownBodyBox(text);
     QVERIFY(box);
     const QPoint middle = box->viewport()->rect().center();
     QTest::keyClick(box.get(), Qt::Key_PageDown);
@@ -442,7 +430,7 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
 
 void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
 {
-    const std::unique_ptr<TextBox> box = shownBox(u"до после"_s);
+    const std::unique_ptr<TextBox> box = shownBodyBox(u"до после"_s);
     QVERIFY(box);
     arrowTo(*box, 3);
     const QString pasted = QString(1000000, u'ж') + u"\n"_s + Prose.repeated(10000);
@@ -463,7 +451,7 @@ void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
 
 void TestLongLine::typingIntoOnePiece_cutsItWhenTooLong()
 {
-    const std::unique_ptr<TextBox> box = shownBox(QString());
+    const std::unique_ptr<TextBox> box = shownBodyBox(QString());
     QVERIFY(box);
     const QString typed = u"жж "_s.repeated(LongestBlock / 3 + 10);
 

@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "accessibility.h"
+#include "drive.h"
 #include "kindbox.h"
 #include "textbox.h"
 
@@ -74,12 +75,9 @@ void TestScreenReader::text_andItsOffsets_asSaved()
 {
     QFETCH(QString, lineBreak);
     QFETCH(QString, text);
-    TextBox box;
-    box.resize(312, 249);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    box.setLineBreak(lineBreak);
-    box.setText(text);
+    const std::unique_ptr<TextBox> shown = shownBodyBox(text, lineBreak);
+    QVERIFY(shown);
+    TextBox &box = *shown;
     QAccessibleTextInterface *read = textOf(box);
     QVERIFY(read);
 
@@ -136,12 +134,9 @@ void TestScreenReader::offsets_afterEdits_asSaved()
 {
     QFETCH(QString, lineBreak);
     QFETCH(QString, text);
-    TextBox box;
-    box.resize(312, 249);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    box.setLineBreak(lineBreak);
-    box.setText(text);
+    const std::unique_ptr<TextBox> shown = shownBodyBox(text, lineBreak);
+    QVERIFY(shown);
+    TextBox &box = *shown;
     QAccessibleTextInterface *read = textOf(box);
     QVERIFY(read);
     const auto caretOffset = [&] {
