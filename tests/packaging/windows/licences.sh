@@ -42,5 +42,8 @@ while IFS= read -r -d '' attribution; do
         [ -s "$(dirname "$attribution")/$name" ] || fail "${attribution#"$folder"/} names $name, which is missing"
     done
 done < <(find "$folder/licenses/Qt" -name qt_attribution.json -print0)
-7z l "$zip" | grep -q "licenses/README.txt" || fail "the .zip holds no licenses/README.txt"
+# Listed first: grep -q leaves as soon as it matches, and 7z, still writing
+# to the pipe, would die of SIGPIPE and fail the pipeline.
+listing=$(7z l "$zip")
+grep -q "licenses/README.txt" <<< "$listing" || fail "the .zip holds no licenses/README.txt"
 echo "PASS: $checked programs and DLLs, each with its licences"
