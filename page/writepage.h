@@ -15,7 +15,11 @@
 //                          finds the page, links and all):
 //                          - a new page, or an existing one replaced whole:
 //                            a new file with no name until every byte is
-//                            on disk (<os>/newfile.cpp), given what the
+//                            on disk (<os>/newfile.cpp; on Linux, where a
+//                            file system has no anonymous files, a hidden
+//                            file recorded in the saver's state folder,
+//                            unix/hiddenfiles.cpp, so that only what a
+//                            killed save left is ever removed), given what the
 //                            earlier page is besides its bytes: owner,
 //                            mode, ACL, attributes (<os>/metadata.cpp);
 //                          - a page written over in place (it has other
@@ -23,7 +27,9 @@
 //                            inplace.cpp keeps the order, room first, then
 //                            a backup copy of the earlier page, the bytes,
 //                            and the finish; the backup is <os>/backup.cpp,
-//                            named by backupname.cpp.
+//                            named by backupname.cpp, kept on Linux in a
+//                            folder of the saver's own where it cannot go
+//                            beside the page (unix/ownfolder.cpp).
 // 3. messages.cpp          every message a failed save (or open) shows.
 
 #include "error.h"

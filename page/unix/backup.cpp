@@ -4,7 +4,9 @@
 #include "backupname.h"
 #include "filename.h"
 #include "messages.h"
+#include "hiddenfiles.h"
 #include "newfile.h"
+#include "ownfolder.h"
 #include "pathwalk.h"
 
 #include <QDir>
@@ -32,87 +34,46 @@ bool keptInMemory(int folder)
         && (fileSystem.f_type == TMPFS_MAGIC || fileSystem.f_type == RAMFS_MAGIC);
 }
 
-// A folder of the saver's own, for a backup: `name` in `parent`.
-struct PrivateFolder
-{
-    UniqueFd folder;
-    UniqueFd parent;
-    QByteArray name;
-    QString path;
-};
-
-UniqueFd openFolder(int at, const QByteArray &name)
-{
-    return UniqueFd(::openat(at, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 // Whether the folder is the saver's, closed to everyone else, and keeps a
 // backup as long as the page's own file system keeps the page.
-bool takesCopies(int folder, dev_t pageDevice)
+bool keepsCopiesOf(const OwnFolder &folder, dev_t pageDevice)
 {
     struct stat status;
-    return ::fstat(folder, &status) == 0 && status.st_uid == ::geteuid()
-        && (status.st_mode & 077) == 0 && (status.st_dev == pageDevice || !keptInMemory(folder));
-}
-
-// The folder at `parentPath`, made where missing, but only where the
-// nearest folder that exists on the way is the saver's: never in a home
-// of someone else's (root with another user's HOME).
-UniqueFd saversFolder(const QString &parentPath)
-{
-    if (!QDir::isAbsolutePath(parentPath))
-        return {};
-    QString existing = QDir::cleanPath(parentPath);
-    struct stat status;
-    while (::stat(FileNameBytes(existing).constData(), &status) != 0 && existing != u"/"_s)
-        existing = QFileInfo(existing).path();
-    if (status.st_uid != ::geteuid() || !QDir().mkpath(parentPath))
-        return {};
-    return openFolder(AT_FDCWD, FileNameBytes(parentPath));
+    return SaversAndPrivate(folder.folder.get()) && ::fstat(folder.folder.get(), &status) == 0
+        && (status.st_dev == pageDevice || !keptInMemory(folder.folder.get()));
 }
 
 // `parentPath`/htmlpage, made if missing.
-std::optional<PrivateFolder> namedFolder(const QString &parentPath, dev_t pageDevice)
+std::optional<OwnFolder> namedFolder(const QString &parentPath, dev_t pageDevice)
 {
-    PrivateFolder folder{
-        {}, saversFolder(parentPath), "htmlpage", QDir::cleanPath(parentPath) + u"/htmlpage"_s};
-    if (!folder.parent.isValid())
+    std::optional<OwnFolder> folder = OpenOwnFolder(parentPath);
+    if (folder && !keepsCopiesOf(*folder, pageDevice)) {
+        RemoveWhereEmpty(*folder);
         return std::nullopt;
-    const bool made = ::mkdirat(folder.parent.get(), folder.name.constData(), 0700) == 0;
-    folder.folder = openFolder(folder.parent.get(), folder.name);
-    if (folder.folder.isValid() && takesCopies(folder.folder.get(), pageDevice))
-        return folder;
-    if (made)
-        ::unlinkat(folder.parent.get(), folder.name.constData(), AT_REMOVEDIR);
-    return std::nullopt;
+    }
+    return folder;
 }
 
 // A new folder of a random name in `parentPath` (the system's temporary
 // folder): no one can have made it first.
-std::optional<PrivateFolder> newFolder(const QString &parentPath, dev_t pageDevice)
+std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice)
 {
     QByteArray path = FileNameBytes(QDir::cleanPath(parentPath) + u"/htmlpage-XXXXXX"_s);
     if (!::mkdtemp(path.data()))
         return std::nullopt;
     const qsizetype slash = path.lastIndexOf('/');
-    PrivateFolder folder{{},
-                         openFolder(AT_FDCWD, slash > 0 ? path.left(slash) : QByteArray("/")),
-                         path.mid(slash + 1),
-                         FileNameFromBytes(path)};
-    folder.folder = openFolder(folder.parent.get(), folder.name);
-    if (folder.folder.isValid() && takesCopies(folder.folder.get(), pageDevice))
+    OwnFolder folder;
+    folder.parent = UniqueFd(::open(slash > 0 ? path.left(slash).constData() : "/",
+                                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    folder.name = path.mid(slash + 1);
+    folder.path = FileNameFromBytes(path);
+    folder.madeOnTheWay = {path};
+    folder.folder = UniqueFd(::openat(folder.parent.get(), folder.name.constData(),
+                                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.folder.isValid() && keepsCopiesOf(folder, pageDevice))
         return folder;
-    ::unlinkat(folder.parent.get(), folder.name.constData(), AT_REMOVEDIR);
+    RemoveWhereEmpty(folder);
     return std::nullopt;
-}
-
-QString stateHome()
-{
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!state.isEmpty())
-        return state;
-    const QString home = qEnvironmentVariable("HOME");
-    return home.isEmpty() ? QString() : home + u"/.local/state"_s;
 }
 
 // Writes the backup into the new file, syncs it and names it.
@@ -149,7 +110,9 @@ enum class Copied { Yes, NotBegun, Failed };
 Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
                   const QByteArray &pageName, Backup &backup)
 {
-    std::optional<NewFile> file = NewFile::create(folder.get(), 0600);
+    const QByteArray folderBytes = FileNameBytes(folderPath);
+    CleanUpAfterKilledSaves(folder.get(), folderBytes);
+    std::optional<NewFile> file = NewFile::create(folder.get(), folderBytes, 0600);
     if (!file)
         return Copied::NotBegun;
     return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup)
@@ -176,23 +139,22 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
     }
     // Each folder is made only when the one before it did not take the
     // backup, and goes again at once if it was made for nothing.
-    const std::function<std::optional<PrivateFolder>()> folders[] = {
-        [&] { return namedFolder(stateHome(), status.st_dev); },
+    const std::function<std::optional<OwnFolder>()> folders[] = {
+        [&] { return namedFolder(StateHome(), status.st_dev); },
         [&] { return namedFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), status.st_dev); },
         [&] { return newFolder(QDir::tempPath(), status.st_dev); },
     };
     for (const auto &makeFolder : folders) {
-        std::optional<PrivateFolder> folder = makeFolder();
+        std::optional<OwnFolder> folder = makeFolder();
         if (!folder)
             continue;
         const Copied copied =
-            backUpInto(std::move(folder->folder), folder->path, page, status, walked.name, backup);
+            backUpInto(folder->folder.duplicate(), folder->path, page, status, walked.name, backup);
         if (copied == Copied::Yes) {
-            backup.parent = std::move(folder->parent);
-            backup.folderName = folder->name;
+            backup.ownFolder = std::move(folder);
             break;
         }
-        ::unlinkat(folder->parent.get(), folder->name.constData(), AT_REMOVEDIR); // where empty
+        RemoveWhereEmpty(*folder);
         tried = tried || copied == Copied::Failed;
     }
     if (!backup.file.isValid())
@@ -204,8 +166,8 @@ bool RemoveBackup(const Backup &backup)
 {
     if (::unlinkat(backup.folder.get(), backup.name.constData(), 0) != 0)
         return false;
-    if (backup.parent.isValid())
-        ::unlinkat(backup.parent.get(), backup.folderName.constData(), AT_REMOVEDIR); // where empty
+    if (backup.ownFolder)
+        RemoveWhereEmpty(*backup.ownFolder);
     return true;
 }
 

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "file.h"
+#include "ownfolder.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -19,10 +22,9 @@ struct Backup
     QByteArray name;
     UniqueFd file;
     QString path;
-    // The folder the program made for the backup, to go once empty: its
-    // parent and its name there; no parent for a backup beside the page.
-    UniqueFd parent;
-    QByteArray folderName;
+    // The folder of the saver's own that holds the backup, to go once
+    // empty where it was made for it; none for a backup beside the page.
+    std::optional<OwnFolder> ownFolder;
 };
 
 // Copies `page` (whose status is `status`) to a file named after the page and the time

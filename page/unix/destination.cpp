@@ -5,6 +5,7 @@
 #include "messages.h"
 
 #include "file.h"
+#include "hiddenfiles.h"
 #include "newfile.h"
 #include "metadata.h"
 #include "pathwalk.h"
@@ -203,7 +204,7 @@ bool mountPoint(const WalkedPath &walked)
 
 std::unique_ptr<PageDestination> newPage(const QString &path, WalkedPath walked)
 {
-    std::optional<NewFile> file = NewFile::create(walked.folder.get(), 0666);
+    std::optional<NewFile> file = NewFile::create(walked.folder.get(), walked.folderPath, 0666);
     if (!file)
         refuse(path, errno);
     return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
@@ -222,7 +223,7 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath wa
     if (const LostOnSave lost = metadata.lostBySaver(); lost != LostOnSave::Nothing)
         throw wouldLose(path, lost);
     if (page.status.st_nlink == 1 && !folderKeepsNames && !mountPoint(walked)) {
-        std::optional<NewFile> file = NewFile::create(walked.folder.get(), 0600);
+        std::optional<NewFile> file = NewFile::create(walked.folder.get(), walked.folderPath, 0600);
         if (file && metadata.giveBeforeWriting(file->fd()))
             return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
                                                         std::move(metadata));
@@ -245,6 +246,11 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         refuse(path, EINVAL);
     for (int walk = 0; walk < MaxWalks; ++walk) {
         WalkedPath walked = WalkPath(path);
+        // What a killed save left goes first: a page it was naming may
+        // take the name before it is looked at.
+        if (walk == 0
+            && CleanUpAfterKilledSaves(walked.folder.get(), walked.folderPath, walked.name))
+            walked = WalkPath(path);
         if (!walked.existing)
             return newPage(path, std::move(walked));
         if (S_ISDIR(walked.existing->st_mode))

@@ -5,9 +5,7 @@
 
 #include <cstdio>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,31 +18,6 @@ constexpr char HiddenPrefix[] = ".htmlpage-";
 QByteArray hiddenName()
 {
     return HiddenPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-}
-
-// Hidden files of saves that were killed before their file took its name:
-// the saver's own, which no running save holds locked. A save holds its
-// file locked from the moment it makes it.
-void removeStaleHiddenFiles(int folder)
-{
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return; // a folder the saver may not read: nothing to be seen
-    }
-    while (const dirent *entry = ::readdir(entries)) {
-        if (qstrncmp(entry->d_name, HiddenPrefix, sizeof HiddenPrefix - 1) != 0)
-            continue;
-        const UniqueFd file(
-            ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat status;
-        if (file.isValid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
-            && status.st_uid == ::geteuid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(entries);
 }
 
 // Where a file system has no hard links (FAT, exFAT): whether `error` says
@@ -74,17 +47,19 @@ bool fileSystemLacksAnonymousFiles(int error)
 
 } // namespace
 
-NewFile::NewFile(int folder, UniqueFd file, QByteArray hiddenName)
+NewFile::NewFile(int folder, QByteArray folderPath, UniqueFd file)
     : m_folder(folder)
+    , m_folderPath(std::move(folderPath))
     , m_file(std::move(file))
-    , m_hiddenName(std::move(hiddenName))
 {
 }
 
 NewFile::NewFile(NewFile &&other) noexcept
     : m_folder(other.m_folder)
+    , m_folderPath(std::move(other.m_folderPath))
     , m_file(std::move(other.m_file))
     , m_hiddenName(std::exchange(other.m_hiddenName, QByteArray()))
+    , m_record(std::move(other.m_record))
 {
 }
 
@@ -94,48 +69,59 @@ NewFile::~NewFile()
         ::unlinkat(m_folder, m_hiddenName.constData(), 0);
 }
 
-std::optional<NewFile> NewFile::create(int folder, mode_t mode)
+std::optional<NewFile> NewFile::create(int folder, const QByteArray &folderPath, mode_t mode)
 {
     static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
-    removeStaleHiddenFiles(folder);
     if (procMounted) {
         const int fd = retryingOnInterrupt(
             [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB); // held if it ever takes a hidden name
-            return NewFile(folder, UniqueFd(fd), QByteArray());
-        }
+        if (fd >= 0)
+            return NewFile(folder, folderPath, UniqueFd(fd));
         if (!fileSystemLacksAnonymousFiles(errno))
             return std::nullopt;
     }
-    for (;;) {
-        const QByteArray name = hiddenName();
-        const int fd = retryingOnInterrupt([&] {
-            return ::openat(folder, name.constData(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        });
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            return NewFile(folder, UniqueFd(fd), name);
-        }
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
+    NewFile file(folder, folderPath, UniqueFd());
+    if (!file.takeHiddenName([&](const QByteArray &name) {
+            file.m_file = UniqueFd(retryingOnInterrupt([&] {
+                return ::openat(folder, name.constData(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            }));
+            return file.m_file.isValid();
+        }))
+        return std::nullopt;
+    return file;
 }
 
-bool NewFile::linkHidden()
+bool NewFile::takeHiddenName(const std::function<bool(const QByteArray &name)> &makeIt)
 {
     for (;;) {
         const QByteArray name = hiddenName();
-        if (::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(),
-                     AT_SYMLINK_FOLLOW)
-            == 0) {
+        // Recorded before it exists: a kill in between leaves a record of
+        // nothing, which the next save drops.
+        HiddenFileRecord record = HiddenFileRecord::make(m_folderPath, name);
+        if (makeIt(name)) {
             m_hiddenName = name;
+            m_record = std::move(record);
             return true;
         }
         if (errno != EEXIST)
             return false;
     }
+}
+
+void NewFile::hiddenNameGone()
+{
+    m_hiddenName.clear();
+    m_record = {};
+}
+
+bool NewFile::linkHidden()
+{
+    return takeHiddenName([this](const QByteArray &name) {
+        return ::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(),
+                        AT_SYMLINK_FOLLOW)
+            == 0;
+    });
 }
 
 bool NewFile::link(const QByteArray &name)
@@ -145,7 +131,8 @@ bool NewFile::link(const QByteArray &name)
                         AT_SYMLINK_FOLLOW)
             == 0;
     if (::linkat(m_folder, m_hiddenName.constData(), m_folder, name.constData(), 0) == 0) {
-        ::unlinkat(m_folder, std::exchange(m_hiddenName, QByteArray()).constData(), 0);
+        ::unlinkat(m_folder, m_hiddenName.constData(), 0);
+        hiddenNameGone();
         return true;
     }
     if (!noHardLinks(errno))
@@ -154,13 +141,14 @@ bool NewFile::link(const QByteArray &name)
     if (::renameat2(m_folder, m_hiddenName.constData(), m_folder, name.constData(),
                     RENAME_NOREPLACE)
         == 0) {
-        m_hiddenName.clear();
+        hiddenNameGone();
         return true;
     }
     if (!noRenameFlags(errno))
         return false;
     // ...or, where the file system takes no such rename, the name taken
     // first by an empty file of the save's own, which the rename replaces.
+    m_record.takingName(name);
     const UniqueFd placeholder(retryingOnInterrupt([&] {
         return ::openat(m_folder, name.constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -173,7 +161,7 @@ bool NewFile::link(const QByteArray &name)
         errno = error;
         return false;
     }
-    m_hiddenName.clear();
+    hiddenNameGone();
     return true;
 }
 
@@ -183,7 +171,7 @@ bool NewFile::replace(const QByteArray &name)
         return false;
     if (::renameat(m_folder, m_hiddenName.constData(), m_folder, name.constData()) != 0)
         return false;
-    m_hiddenName.clear();
+    hiddenNameGone();
     return true;
 }
 

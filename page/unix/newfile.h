@@ -2,9 +2,11 @@
 #pragma once
 
 #include "file.h"
+#include "hiddenfiles.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 #include <sys/types.h>
@@ -13,14 +15,15 @@ namespace page::detail {
 
 // A new file in a folder that has no name until it is whole: a crash while
 // it is written leaves nothing behind. Made with O_TMPFILE; where the file
-// system cannot, a hidden file with a random name stands in, removed when
-// the file never takes its own.
+// system cannot, a hidden file with a random name stands in, recorded
+// (hiddenfiles.h) and removed when the file never takes its own.
 class NewFile
 {
 public:
-    // Makes one in `folder` (which must outlive it); nullopt where the
-    // folder takes no new file, errno telling why.
-    static std::optional<NewFile> create(int folder, mode_t mode);
+    // Makes one in `folder` (which must outlive it), at `folderPath` (links
+    // followed); nullopt where the folder takes no new file, errno telling
+    // why.
+    static std::optional<NewFile> create(int folder, const QByteArray &folderPath, mode_t mode);
 
     NewFile(NewFile &&other) noexcept;
     NewFile &operator=(NewFile &&) = delete;
@@ -36,13 +39,20 @@ public:
     bool replace(const QByteArray &name);
 
 private:
-    NewFile(int folder, UniqueFd file, QByteArray hiddenName);
+    NewFile(int folder, QByteArray folderPath, UniqueFd file);
+    // The file no longer has its hidden name: it has its own, or none.
+    void hiddenNameGone();
     // Links the anonymous file under a new hidden name.
     bool linkHidden();
+    // Takes a new hidden name for the file: `makeIt` gives it that name;
+    // false, errno telling why.
+    bool takeHiddenName(const std::function<bool(const QByteArray &name)> &makeIt);
 
     int m_folder = -1;
+    QByteArray m_folderPath;
     UniqueFd m_file;
     QByteArray m_hiddenName; // empty while the file has no name
+    HiddenFileRecord m_record; // of m_hiddenName
 };
 
 } // namespace page::detail

@@ -14,6 +14,7 @@
 #include "syscalls.h"
 #include "unprivileged.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void copyWhereTheSaverMay_data();
     void copyWhereTheSaverMay();
     void stateFolderOpenToOthers_takesNoCopy();
+    void stateFolderUnderHome_madeAndGoneAgain_data();
+    void stateFolderUnderHome_madeAndGoneAgain();
     void copyName_cutAtACharacter();
     void copyLeft_namedInTheMessage();
     void copy_belongsToThePagesOwner();
@@ -199,6 +202,73 @@ void TestBackup::stateFolderOpenToOthers_takesNoCopy()
     QCOMPARE(copiesIn, QStringList{u"elsewhere"_s});
     QCOMPARE(readBytes(path), withByteOrderMark(NewText));
     QVERIFY(QFileInfo(open).isDir()); // not the program's to remove
+}
+
+// With no XDG_STATE_HOME, the copy goes to ~/.local/state/htmlpage, made
+// where missing and gone again with what was made for it; a ~/.local/state
+// that is the user's own link to a folder elsewhere is followed there.
+void TestBackup::stateFolderUnderHome_madeAndGoneAgain_data()
+{
+    QTest::addColumn<QString>("stateLinksTo"); // in the home; empty: no link
+    QTest::addColumn<QString>("copyIn"); // in the home
+    QTest::addColumn<QStringList>("homeAfter"); // every entry below the home
+
+    QTest::newRow("nothing there yet") << QString() << u".local/state/htmlpage"_s << QStringList();
+    QTest::newRow("~/.local/state a link to the user's own folder")
+        << u"elsewhere"_s << u"elsewhere/htmlpage"_s
+        << QStringList({u".local"_s, u".local/state"_s, u"elsewhere"_s});
+}
+
+void TestBackup::stateFolderUnderHome_madeAndGoneAgain()
+{
+    QFETCH(QString, stateLinksTo);
+    QFETCH(QString, copyIn);
+    QFETCH(QStringList, homeAfter);
+    if (::geteuid() != 0)
+        QSKIP("Saving as another user needs root");
+    QTemporaryDir dir(onDisk(u"pagecopy"_s));
+    QTemporaryDir home(onDisk(u"home"_s));
+    // The page's folder takes no new file from nobody: the copy cannot go
+    // beside the page.
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(writeBytes(path, Earlier) && ::chmod(nameOf(path).constData(), 0666) == 0);
+    QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0555), 0);
+    QStringList nobodys{home.path()};
+    if (!stateLinksTo.isEmpty()) {
+        QVERIFY(QDir(home.path()).mkdir(u".local"_s) && QDir(home.path()).mkdir(stateLinksTo));
+        QVERIFY(QFile::link(home.filePath(stateLinksTo), home.filePath(u".local/state"_s)));
+        nobodys << home.filePath(u".local"_s) << home.filePath(u".local/state"_s)
+                << home.filePath(stateLinksTo);
+    }
+    for (const QString &entry : std::as_const(nobodys))
+        QCOMPARE(::lchown(nameOf(entry).constData(), AsUnprivilegedUser::Nobody,
+                          AsUnprivilegedUser::Nobody),
+                 0);
+    Environment environment;
+    environment.set("XDG_STATE_HOME", QString());
+    environment.set("HOME", home.path());
+    QStringList copiesIn;
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
+                && event.name.endsWith(".bak"))
+                copiesIn << QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
+        });
+        failure = failureAsNobody(path, NewText);
+    }
+    QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0755), 0);
+
+    QCOMPARE(failure, QString());
+    QCOMPARE(readBytes(path), withByteOrderMark(NewText));
+    QCOMPARE(copiesIn, QStringList{QDir(home.path()).canonicalPath() + u'/' + copyIn});
+    QStringList below;
+    for (QDirIterator all(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+         all.hasNext();)
+        below << QDir(home.path()).relativeFilePath(all.next());
+    below.sort();
+    QCOMPARE(below, homeAfter);
 }
 
 // The copy is named after the page and the time: a page whose name is 255

@@ -17,10 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,8 +32,80 @@ namespace {
 
 const QString NewText = u"<p>страница</p>"_s;
 const QByteArray NewBytes = withByteOrderMark(NewText);
+const QString KilledSavesText = u"<p>убитое сохранение</p>"_s;
+const QByteArray KilledSavesBytes = withByteOrderMark(KilledSavesText);
+
+// How a file system with no O_TMPFILE and no hard links answers: as FAT
+// does in the kernel or, where `noRenameFlags`, as FUSE's FAT does.
+void actAsFat(const syscalls::Event &event, bool noRenameFlags)
+{
+    if (event.call == syscalls::Call::Open && (event.flags & O_TMPFILE) == O_TMPFILE)
+        event.refuse(EOPNOTSUPP);
+    else if (event.call == syscalls::Call::Link)
+        event.refuse(EPERM);
+    else if (noRenameFlags && event.call == syscalls::Call::Rename && event.flags != 0)
+        event.refuse(EINVAL);
+}
+
+enum class Scene {
+    KilledWriting, // a new page's hidden file, stopped at its first sync
+    KilledNaming, // stopped after its placeholder took the name, before the rename
+    LookalikePage, // a page of the user's named like a hidden file
+};
+
+// Starts a save of `path` in a child, on FUSE's FAT as actAsFat has it, and
+// sends it `signal` at the step `scene` names: the child, stopped or
+// killed; -1 where it got no further.
+pid_t saveStoppedAt(const QString &path, Scene scene, int signal)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            actAsFat(event, true);
+            const bool there = scene == Scene::KilledWriting
+                ? event.call == syscalls::Call::Sync
+                : event.call == syscalls::Call::Rename && event.flags == 0 && event.name == name;
+            if (there)
+                ::raise(signal);
+        });
+        try {
+            page::WritePage(path, KilledSavesText);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, WUNTRACED);
+    return WIFSTOPPED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ? child : -1;
+}
+
+// The hidden file a save of `path` killed at `scene`'s step left.
+QString leftoverOfKilledSave(const QString &path, Scene scene)
+{
+    const QString folder = QFileInfo(path).path();
+    if (saveStoppedAt(path, scene, SIGKILL) < 0)
+        return {};
+    const QStringList left = entriesOf(folder).filter(u".htmlpage-"_s);
+    return left.size() == 1 ? left.constFirst() : QString();
+}
+
+// The saver's state folder, where saves record their hidden files: a new
+// one for each test.
+class StateFolder
+{
+public:
+    StateFolder() { qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path())); }
+    ~StateFolder() { qunsetenv("XDG_STATE_HOME"); }
+    QStringList records() const { return entriesOf(m_dir.filePath(u"htmlpage"_s)); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Scene)
 
 class TestSaveMedia : public QObject
 {
@@ -40,7 +114,9 @@ class TestSaveMedia : public QObject
 private Q_SLOTS:
     void fatAndExfat_newAndReplacedPages_data();
     void fatAndExfat_newAndReplacedPages();
-    void staleHiddenFiles_goneAfterTheNextSave();
+    void hiddenFiles_onlyKilledSavesOwnGo_data();
+    void hiddenFiles_onlyKilledSavesOwnGo();
+    void hiddenFile_ofARunningSave_stays();
     void hiddenFile_neverOneSomeonePlanted();
     void mountPoint_writtenInPlace();
     void folderNotReadable_syncedThroughItsFileSystem();
@@ -79,24 +155,104 @@ void TestSaveMedia::fatAndExfat_newAndReplacedPages()
     QCOMPARE(entriesOf(mount.path()), QStringList{u"index.html"_s});
 }
 
-// A save killed on a file system without O_TMPFILE leaves its hidden file:
-// the next save into the folder removes it, but not one a save still
-// holds, nor another user's.
-void TestSaveMedia::staleHiddenFiles_goneAfterTheNextSave()
+// What a killed save leaves, and what only looks like it: a hidden file
+// goes, or takes the name it was taking, only where a save of the saver's
+// recorded it and no running save holds it; a page whose name merely looks
+// like one stays, saved or not.
+void TestSaveMedia::hiddenFiles_onlyKilledSavesOwnGo_data()
 {
-    ScratchMount mount(ScratchMount::Fat);
-    REQUIRE_MOUNT(mount);
-    QVERIFY(writeBytes(mount.filePath(u".htmlpage-stale"_s), "left by a killed save"));
-    QVERIFY(writeBytes(mount.filePath(u".htmlpage-held"_s), "a save is writing it"));
-    const int held =
-        ::open(QFile::encodeName(mount.filePath(u".htmlpage-held"_s)).constData(), O_RDONLY);
-    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    QTest::addColumn<Scene>("scene");
+    QTest::addColumn<QString>("saveAs"); // after the scene, in the same folder
+    QTest::addColumn<QStringList>("entries"); // the folder's afterwards
+    QTest::addColumn<QString>("wholeAt"); // a name that holds the killed save's page
+    QTest::addColumn<bool>("asStranger"); // the killed save's file given to another user
 
-    const QString failure = failureOf(mount.filePath(u"index.html"_s), NewText);
-    ::close(held);
+    const QStringList savedOnly{u"other.html"_s};
+    QTest::newRow("killed while its new page was written, on FAT")
+        << Scene::KilledWriting << u"other.html"_s << savedOnly << QString() << false;
+    QTest::newRow("killed between its placeholder and the rename: the page takes its name")
+        << Scene::KilledNaming << u"other.html"_s << QStringList{u"index.html"_s, u"other.html"_s}
+        << u"index.html"_s << false;
+    QTest::newRow("killed while writing, the same page saved again")
+        << Scene::KilledWriting << u"index.html"_s << QStringList{u"index.html"_s} << QString()
+        << false;
+    QTest::newRow("a page named like a hidden file")
+        << Scene::LookalikePage << u"other.html"_s
+        << QStringList{u".htmlpage-draft.html"_s, u"other.html"_s} << QString() << false;
+    QTest::newRow("a page named like a hidden file, saved itself on FAT")
+        << Scene::LookalikePage << u".htmlpage-draft.html"_s
+        << QStringList{u".htmlpage-draft.html"_s} << QString() << false;
+    QTest::newRow("a killed save's hidden file, since given to another user")
+        << Scene::KilledWriting << u"other.html"_s << QStringList{u"<hidden>"_s, u"other.html"_s}
+        << QString() << true;
+}
+
+void TestSaveMedia::hiddenFiles_onlyKilledSavesOwnGo()
+{
+    QFETCH(Scene, scene);
+    QFETCH(QString, saveAs);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, wholeAt);
+    QFETCH(bool, asStranger);
+    if (asStranger && ::geteuid() != 0)
+        QSKIP("Giving a file to another user needs root");
+    QTemporaryDir dir;
+    const StateFolder state;
+    QString hidden;
+    switch (scene) {
+    case Scene::KilledWriting:
+    case Scene::KilledNaming:
+        hidden = leftoverOfKilledSave(dir.filePath(u"index.html"_s), scene);
+        QVERIFY(!hidden.isEmpty());
+        break;
+    case Scene::LookalikePage:
+        QVERIFY(writeBytes(dir.filePath(u".htmlpage-draft.html"_s), "draft"));
+        break;
+    }
+    if (asStranger)
+        QCOMPARE(::chown(QFile::encodeName(dir.filePath(hidden)).constData(), 4242, 4242), 0);
+
+    QString failure;
+    {
+        const syscalls::HookGuard fat([](const syscalls::Event &event) { actAsFat(event, true); });
+        failure = failureOf(dir.filePath(saveAs), NewText);
+    }
 
     QCOMPARE(failure, QString());
-    QCOMPARE(entriesOf(mount.path()), QStringList({u".htmlpage-held"_s, u"index.html"_s}));
+    QCOMPARE(readBytes(dir.filePath(saveAs)), NewBytes);
+    entries.replaceInStrings(u"<hidden>"_s, hidden);
+    QCOMPARE(entriesOf(dir.path()), entries);
+    if (!wholeAt.isEmpty() && wholeAt != saveAs)
+        QCOMPARE(readBytes(dir.filePath(wholeAt)), KilledSavesBytes);
+    if (scene == Scene::LookalikePage && saveAs != u".htmlpage-draft.html"_s)
+        QCOMPARE(readBytes(dir.filePath(u".htmlpage-draft.html"_s)), QByteArray("draft"));
+    // A kill's record goes with its file; none is left of this save.
+    QCOMPARE(state.records(), QStringList());
+}
+
+// A running save's hidden file is its own, whatever another save into the
+// same folder finds meanwhile; once that save is killed, it goes.
+void TestSaveMedia::hiddenFile_ofARunningSave_stays()
+{
+    QTemporaryDir dir;
+    const StateFolder state;
+    const pid_t running =
+        saveStoppedAt(dir.filePath(u"index.html"_s), Scene::KilledWriting, SIGSTOP);
+    QVERIFY(running > 0);
+    const QStringList during = entriesOf(dir.path());
+
+    const QString failureWhileRunning = failureOf(dir.filePath(u"other.html"_s), NewText);
+    const QStringList afterOtherSave = entriesOf(dir.path());
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    const QString failureAfterKill = failureOf(dir.filePath(u"third.html"_s), NewText);
+
+    QCOMPARE(failureWhileRunning, QString());
+    QCOMPARE(failureAfterKill, QString());
+    QCOMPARE(during.size(), 1); // its hidden file
+    QCOMPARE(afterOtherSave, QStringList({during.constFirst(), u"other.html"_s}));
+    QCOMPARE(entriesOf(dir.path()), QStringList({u"other.html"_s, u"third.html"_s}));
+    QCOMPARE(state.records(), QStringList());
 }
 
 // Without O_TMPFILE the new page is first a hidden file of a random name:
