@@ -63,8 +63,7 @@ QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name)
 
 bool PlantedByStranger(const struct stat &folder, const struct stat &entry)
 {
-    const mode_t writableBy = S_ISLNK(entry.st_mode) ? S_IWOTH : S_IWOTH | S_IWGRP;
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & writableBy);
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWOTH | S_IWGRP));
     return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
 }
 

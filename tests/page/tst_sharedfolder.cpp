@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving into a shared sticky folder (mode 1777, like the system's temporary
-// folder) where another user may have planted a link or a file under the
-// page's name: what the kernel's protected_symlinks and protected_regular
-// refuse is refused here too, whatever the system's settings, as root and as
-// an ordinary user; what is the saver's own is saved.
+// folder, or 1770, a group's) where another user may have planted a link or
+// a file under the page's name: what the kernel's protected_symlinks and
+// protected_regular refuse is refused here too, whatever the system's
+// settings, and so is a link a group member planted, as root and as an
+// ordinary user; what is the saver's own is saved.
 
 #include "page.h"
 
@@ -121,8 +122,8 @@ void TestSharedFolder::plantedLinksAndFiles_data()
         return ::chmod(QFile::encodeName(s.shared()).constData(), 01755) == 0 && strangersLink(s);
     };
     // Shared with a group only (1770), as project folders are: the kernel's
-    // protected_regular=2 guards files there; protected_symlinks does not
-    // guard links.
+    // protected_regular=2 guards files there, and a member's link is no
+    // safer than a member's file.
     const auto groupsFolder = [](const Scene &s) {
         const QByteArray shared = QFile::encodeName(s.shared());
         return ::chown(shared.constData(), 0, AsUnprivilegedUser::Nobody) == 0
@@ -161,8 +162,8 @@ void TestSharedFolder::plantedLinksAndFiles_data()
         .setup = pageWithSecondName, .refusal = StrangersFile, .swapBeforeOpening = true};
     QTest::newRow("stranger's file in a folder shared with a group, saved by a member")
         << Planted{.setup = strangersFileInGroupsFolder, .refusal = StrangersFile};
-    QTest::newRow("stranger's link in a folder shared with a group is followed")
-        << Planted{.setup = strangersLinkInGroupsFolder, .landsIn = PrivateFile};
+    QTest::newRow("stranger's link in a folder shared with a group, saved by a member")
+        << Planted{.setup = strangersLinkInGroupsFolder, .refusal = StrangersLink};
     QTest::newRow("saver's own link is followed")
         << Planted{.setup = saversLink, .landsIn = PrivateFile};
     QTest::newRow("folder owner's link is followed")
