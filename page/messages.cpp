@@ -31,11 +31,11 @@ QString lostWords(LostOnSave what)
 {
     switch (what) {
     case LostOnSave::SetUserIdBit:
-        return u"its set-user-ID bit, which only its owner can give back"_s;
+        return u"бит set-user-ID, вернуть который может только владелец файла"_s;
     case LostOnSave::SetGroupIdBit:
-        return u"its set-group-ID bit, which only its owner, in its group, can give back"_s;
+        return u"бит set-group-ID, вернуть который может только владелец файла, состоящий в его группе"_s;
     case LostOnSave::Capabilities:
-        return u"its file capabilities, which only a user allowed to set them can give back"_s;
+        return u"права (capabilities) файла, вернуть которые может только тот, кому разрешено их ставить"_s;
     case LostOnSave::Nothing:
         break;
     }
@@ -56,76 +56,90 @@ Error streamWriteError()
 
 Error streamWriteErrorKeptBackup(const QString &backupPath)
 {
-    return Error(u"Stream write error. The earlier page is kept whole in \"%1\""_s.arg(
+    return Error(u"Stream write error. Прежняя страница цела в копии \"%1\""_s.arg(
         QDir::toNativeSeparators(backupPath)));
+}
+
+Error nameNotConfirmed()
+{
+    return Error(u"Stream write error. Новая страница записана, но диск не подтвердил её имя: "
+                 u"после сбоя питания на её месте может оказаться прежняя"_s);
 }
 
 Error notARegularFileToWrite(const QString &absolutePath)
 {
     return cannotCreate(absolutePath,
-                        u"Only a regular file can be written as a page, and this is a device, a "
-                        u"pipe or a socket"_s);
+                        u"Страницей можно записать только обычный файл, а это устройство, канал "
+                        u"или сокет"_s);
 }
 
 Error strangersFile(const QString &absolutePath)
 {
     return cannotCreate(absolutePath,
-                        u"It belongs to someone else, in a folder others may write to, and is not "
-                        u"written to"_s);
+                        u"Файл принадлежит другому пользователю и лежит в папке, куда пишут и "
+                        u"другие: в него ничего не записано"_s);
 }
 
 Error strangersLink(const QString &absolutePath)
 {
     return cannotCreate(absolutePath,
-                        u"A link on the way belongs to someone else, in a folder others may write "
-                        u"to, and is not followed"_s);
+                        u"Ссылка на пути принадлежит другому пользователю и лежит в папке, куда "
+                        u"пишут и другие: по ней программа не переходит"_s);
 }
 
 Error keptChanging(const QString &absolutePath)
 {
-    return cannotCreate(absolutePath, u"The page kept changing while it was being saved"_s);
+    return cannotCreate(absolutePath, u"Страница всё время менялась, пока её сохраняли"_s);
 }
 
-Error earlierPageNotSafe(const QString &absolutePath)
+Error earlierPageNotSafe(const QString &absolutePath, CopyRefusedBy refusal)
 {
-    return cannotCreate(
-        absolutePath,
-        u"The earlier page could not be kept safe: it must be written over in place, "
-        u"and no folder on a disk that survives a power cut takes a copy of it"_s);
+    const QString why = refusal == CopyRefusedBy::EveryFolder
+        ? u"ни одна папка не принимает её копию"_s
+        : u"копию принимают только папки в памяти, которые теряются при сбое питания"_s;
+    return cannotCreate(absolutePath,
+                        u"Прежнюю страницу не сберечь: её пришлось бы переписать на месте, а "_s
+                            + why);
 }
 
 Error wouldLose(const QString &absolutePath, LostOnSave what)
 {
-    return cannotCreate(absolutePath, u"Saving it would take away %1"_s.arg(lostWords(what)));
+    return cannotCreate(absolutePath, u"Сохранение отняло бы у файла %1"_s.arg(lostWords(what)));
 }
 
 Error backupLeft(const QString &backupPath, const QString &reason)
 {
-    return fileError(u"The page is saved, but the copy of the earlier page could not be removed:"_s,
+    return fileError(u"Страница сохранена, но копию прежней страницы удалить не удалось:"_s,
                      backupPath, reason);
 }
 
 Error cannotOpen(const QString &absolutePath, const QString &reason)
 {
-    return fileError(u"Cannot open file"_s, absolutePath, reason);
+    return fileError(u"Не удаётся открыть файл"_s, absolutePath, reason);
 }
 
 Error notARegularFile(const QString &absolutePath)
 {
-    return cannotOpen(absolutePath, u"Only a regular file can be opened as a page"_s);
+    return cannotOpen(absolutePath, u"Открыть страницей можно только обычный файл"_s);
 }
 
 Error tooLargeToOpen(const QString &absolutePath)
 {
     return cannotOpen(
         absolutePath,
-        u"The page is larger than %1 MB, the most this program opens"_s.arg(MaxPageBytes >> 20));
+        u"Страница больше %1 МБ, а больших программа не открывает"_s.arg(MaxPageBytes >> 20));
 }
 
 Error notUtf8(const QString &absolutePath)
 {
-    return cannotOpen(absolutePath,
-                      u"Only UTF-8 pages, with or without a byte order mark, are opened"_s);
+    return cannotOpen(
+        absolutePath,
+        u"Открываются только страницы в UTF-8, с меткой порядка байтов или без неё"_s);
+}
+
+QString workingFolderUnnamed(const QString &reason)
+{
+    return u"Не удаётся определить рабочую папку: %1"_s.arg(reason);
 }
 
 } // namespace detail
@@ -133,9 +147,9 @@ Error notUtf8(const QString &absolutePath)
 Error NameChangedByDialog(const QString &absolutePath)
 {
     return detail::cannotCreate(absolutePath,
-                                u"The name is not UTF-8, and the save dialog gave it back "
-                                u"changed: choose another name, or save from a dialog that "
-                                u"keeps it"_s);
+                                u"Имя не в UTF-8, и диалог сохранения вернул его изменённым: "
+                                u"выберите другое имя или сохраните из диалога, который имя "
+                                u"не меняет"_s);
 }
 
 } // namespace page

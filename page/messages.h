@@ -4,6 +4,9 @@
 // Every message the core gives the user, each built here and nowhere else:
 // "<what> \"<absolute path>\". <reason>", the reason the system's own where
 // it says what happened, the program's own where the system's would mislead.
+// The program's own words are Russian in every locale, as the window is;
+// only "Cannot create file" and "Stream write error", which the window has
+// always shown, stay as they were.
 
 #include "error.h"
 
@@ -18,6 +21,9 @@ Error streamWriteError();
 // A write failed and the earlier page could not be put back either: it is
 // whole in its backup, and the message says where.
 Error streamWriteErrorKeptBackup(const QString &backupPath);
+// The new page took its name, but the disk did not confirm the name: a
+// power cut may still bring the earlier page back.
+Error nameNotConfirmed();
 
 // Why a save is refused, where the system's own reason would mislead.
 Error notARegularFileToWrite(const QString &absolutePath);
@@ -25,8 +31,10 @@ Error notARegularFileToWrite(const QString &absolutePath);
 Error strangersFile(const QString &absolutePath);
 Error strangersLink(const QString &absolutePath);
 Error keptChanging(const QString &absolutePath);
-// A page written in place whose earlier bytes no folder on a disk takes.
-Error earlierPageNotSafe(const QString &absolutePath);
+// A page written in place whose earlier bytes no folder takes, or only
+// folders a power cut empties.
+enum class CopyRefusedBy { EveryFolder, FoldersOnDisk };
+Error earlierPageNotSafe(const QString &absolutePath, CopyRefusedBy refusal);
 
 // What writing a page would take from it that the saver cannot give back.
 enum class LostOnSave { Nothing, SetUserIdBit, SetGroupIdBit, Capabilities };
@@ -35,10 +43,14 @@ Error wouldLose(const QString &absolutePath, LostOnSave what);
 // The page is saved; its backup could not be removed.
 Error backupLeft(const QString &backupPath, const QString &reason);
 
-// "Cannot open file \"<absolute path>\". <reason>", as cannotCreate.
+// "Не удаётся открыть файл \"<absolute path>\". <reason>", as cannotCreate.
 Error cannotOpen(const QString &absolutePath, const QString &reason);
 Error notARegularFile(const QString &absolutePath);
 Error tooLargeToOpen(const QString &absolutePath);
 Error notUtf8(const QString &absolutePath);
+
+// Why a relative name cannot be made absolute: the working folder cannot
+// be named, for the system's `reason`.
+QString workingFolderUnnamed(const QString &reason);
 
 } // namespace page::detail

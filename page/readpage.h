@@ -13,7 +13,7 @@ inline constexpr qint64 MaxPageBytes = 64 << 20;
 
 // Reads a page file: UTF-8, with or without a byte order mark (which is
 // dropped). Only a regular file is opened: a pipe or a device could block.
-// Throws Error: "Cannot open file \"<absolute path>\". <system's reason>"
+// Throws Error: "Не удаётся открыть файл \"<absolute path>\". <system's reason>"
 // where the system refuses, and the same words with the program's own
 // reason for a file that is not regular, not UTF-8, or larger than
 // MaxPageBytes.

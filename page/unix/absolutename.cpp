@@ -2,14 +2,13 @@
 #include "filename.h"
 
 #include "file.h"
+#include "messages.h"
 
 #include <QByteArray>
 
 #include <cerrno>
 
 #include <unistd.h>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace page {
 
@@ -19,7 +18,7 @@ QString AbsolutePageName(const QString &fileName, QString *reason)
         return fileName;
     const auto unnamed = [reason](int error) {
         if (reason)
-            *reason = u"The working folder cannot be named: %1"_s.arg(detail::reasonFor(error));
+            *reason = detail::workingFolderUnnamed(detail::reasonFor(error));
         return QString();
     };
     // The system's own name for the folder: Qt's gives an empty one where

@@ -34,20 +34,33 @@ bool keptInMemory(int folder)
         && (fileSystem.f_type == TMPFS_MAGIC || fileSystem.f_type == RAMFS_MAGIC);
 }
 
-// Whether the folder is the saver's, closed to everyone else, and keeps a
-// backup as long as the page's own file system keeps the page.
-bool keepsCopiesOf(const OwnFolder &folder, dev_t pageDevice)
+// Whether a copy in `folder` lasts as long as the page on `pageDevice`
+// does: a folder a power cut empties takes a copy only of a page that lies
+// on such a file system itself. `inMemory` is set where that is why not.
+bool lastsAsLongAsThePage(int folder, dev_t pageDevice, bool &inMemory)
 {
     struct stat status;
-    return SaversAndPrivate(folder.folder.get()) && ::fstat(folder.folder.get(), &status) == 0
-        && (status.st_dev == pageDevice || !keptInMemory(folder.folder.get()));
+    if (::fstat(folder, &status) != 0)
+        return false;
+    if (status.st_dev == pageDevice || !keptInMemory(folder))
+        return true;
+    inMemory = true;
+    return false;
+}
+
+// Whether a folder of the saver's is closed to everyone else and keeps a
+// copy as long as the page lasts.
+bool keepsCopiesOf(const OwnFolder &folder, dev_t pageDevice, bool &inMemory)
+{
+    return SaversAndPrivate(folder.folder.get())
+        && lastsAsLongAsThePage(folder.folder.get(), pageDevice, inMemory);
 }
 
 // `parentPath`/htmlpage, made if missing.
-std::optional<OwnFolder> namedFolder(const QString &parentPath, dev_t pageDevice)
+std::optional<OwnFolder> namedFolder(const QString &parentPath, dev_t pageDevice, bool &inMemory)
 {
     std::optional<OwnFolder> folder = OpenOwnFolder(parentPath);
-    if (folder && !keepsCopiesOf(*folder, pageDevice)) {
+    if (folder && !keepsCopiesOf(*folder, pageDevice, inMemory)) {
         RemoveWhereEmpty(*folder);
         return std::nullopt;
     }
@@ -56,7 +69,7 @@ std::optional<OwnFolder> namedFolder(const QString &parentPath, dev_t pageDevice
 
 // A new folder of a random name in `parentPath` (the system's temporary
 // folder): no one can have made it first.
-std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice)
+std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice, bool &inMemory)
 {
     QByteArray path = FileNameBytes(QDir::cleanPath(parentPath) + u"/htmlpage-XXXXXX"_s);
     if (!::mkdtemp(path.data()))
@@ -70,7 +83,7 @@ std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice)
     folder.madeOnTheWay = {path};
     folder.folder = UniqueFd(::openat(folder.parent.get(), folder.name.constData(),
                                       O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.folder.isValid() && keepsCopiesOf(folder, pageDevice))
+    if (folder.folder.isValid() && keepsCopiesOf(folder, pageDevice, inMemory))
         return folder;
     RemoveWhereEmpty(folder);
     return std::nullopt;
@@ -129,7 +142,9 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
     // Whether any folder that would keep the backup safe was tried: where
     // one was, the backup failed as a write fails (a full disk).
     bool tried = false;
-    if (besidePage) {
+    // Whether a folder was passed over only because a power cut empties it.
+    bool inMemory = false;
+    if (besidePage && lastsAsLongAsThePage(walked.folder.get(), status.st_dev, inMemory)) {
         const Copied copied =
             backUpInto(walked.folder.duplicate(), FileNameFromBytes(walked.folderPath), page,
                        status, walked.name, backup);
@@ -140,9 +155,11 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
     // Each folder is made only when the one before it did not take the
     // backup, and goes again at once if it was made for nothing.
     const std::function<std::optional<OwnFolder>()> folders[] = {
-        [&] { return namedFolder(StateHome(), status.st_dev); },
-        [&] { return namedFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), status.st_dev); },
-        [&] { return newFolder(QDir::tempPath(), status.st_dev); },
+        [&] { return namedFolder(StateHome(), status.st_dev, inMemory); },
+        [&] {
+            return namedFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), status.st_dev, inMemory);
+        },
+        [&] { return newFolder(QDir::tempPath(), status.st_dev, inMemory); },
     };
     for (const auto &makeFolder : folders) {
         std::optional<OwnFolder> folder = makeFolder();
@@ -158,7 +175,9 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
         tried = tried || copied == Copied::Failed;
     }
     if (!backup.file.isValid())
-        throw tried ? streamWriteError() : earlierPageNotSafe(path);
+        throw tried ? streamWriteError()
+                    : earlierPageNotSafe(
+                        path, inMemory ? CopyRefusedBy::FoldersOnDisk : CopyRefusedBy::EveryFolder);
     return backup;
 }
 

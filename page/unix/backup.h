@@ -30,7 +30,8 @@ struct Backup
 // Copies `page` (whose status is `status`) to a file named after the page and the time
 // (BackupName), synced and named only once whole, owned by the page's owner, in the first folder
 // that takes it:
-// - beside the page, where `besidePage`;
+// - beside the page, where `besidePage` and a power cut cannot empty the
+//   folder while the page stays (a page bind-mounted into a tmpfs folder);
 // - the saver's own state folder, $XDG_STATE_HOME/htmlpage (by default
 //   ~/.local/state/htmlpage), never made in a home of someone else's;
 // - a folder of the saver's in $XDG_RUNTIME_DIR, or a new one in the
@@ -39,7 +40,7 @@ struct Backup
 // and one that a power cut empties (tmpfs) only for a page that lies on
 // such a file system itself. Throws streamWriteError where the backup
 // cannot be written, earlierPageNotSafe where no such folder is there at
-// all.
+// all, saying whether some were passed over for a power cut's sake.
 Backup KeepBackup(const QString &path, int page, const struct stat &status,
                   const WalkedPath &walked, bool besidePage);
 

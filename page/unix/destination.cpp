@@ -108,7 +108,7 @@ public:
         // The name itself, on disk: a save the disk did not confirm is no
         // save.
         if (!syncFolder(m_walked.folder.get(), m_file.fd()))
-            throw streamWriteError();
+            throw nameNotConfirmed();
     }
 
 private:

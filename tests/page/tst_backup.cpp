@@ -103,14 +103,20 @@ void TestBackup::copyWhereTheSaverMay_data()
 {
     QTest::addColumn<bool>("temporaryOnDisk");
     QTest::addColumn<bool>("strangersFolderThere");
-    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("foldersOffered");
+    QTest::addColumn<QString>("refusal"); // none where the page is saved
 
     // $XDG_RUNTIME_DIR is a tmpfs, and so is the temporary folder: a power
     // cut would take the copy while the page is half written.
-    QTest::newRow("only folders kept in memory: refused") << false << false << false;
-    QTest::newRow("a temporary folder on a disk") << true << false << true;
+    QTest::newRow("only folders kept in memory: refused")
+        << false << false << true << message::reason::EarlierPageNotSafeFromPowerCut;
+    // Not offered: no runtime folder, and a temporary folder nobody may not
+    // write to.
+    QTest::newRow("no folder at all: refused")
+        << true << false << false << message::reason::EarlierPageNotSafe;
+    QTest::newRow("a temporary folder on a disk") << true << false << true << QString();
     // Another user's folder by the name an older save used, made first.
-    QTest::newRow("a stranger's htmlpage-65534 there first") << true << true << true;
+    QTest::newRow("a stranger's htmlpage-65534 there first") << true << true << true << QString();
 }
 
 // Saved by nobody, in a folder nobody may not write to (so the copy cannot
@@ -120,7 +126,9 @@ void TestBackup::copyWhereTheSaverMay()
 {
     QFETCH(bool, temporaryOnDisk);
     QFETCH(bool, strangersFolderThere);
-    QFETCH(bool, saved);
+    QFETCH(bool, foldersOffered);
+    QFETCH(QString, refusal);
+    const bool saved = refusal.isEmpty();
     ScratchMount runtime(ScratchMount::Tmpfs);
     ScratchMount memoryTemporary(ScratchMount::Tmpfs);
     REQUIRE_MOUNT(runtime);
@@ -139,20 +147,19 @@ void TestBackup::copyWhereTheSaverMay()
              0);
     QCOMPARE(::chmod(nameOf(runtime.path()).constData(), 0700), 0);
     const QString temporary = temporaryOnDisk ? diskTemporary.path() : memoryTemporary.path();
-    QCOMPARE(::chmod(nameOf(temporary).constData(), 01777), 0);
+    QCOMPARE(::chmod(nameOf(temporary).constData(), foldersOffered ? 01777 : 0755), 0);
     if (strangersFolderThere)
         QVERIFY(QDir(temporary).mkdir(u"htmlpage-65534"_s));
     Environment environment;
     environment.set("XDG_STATE_HOME", QString());
     environment.set("HOME", home.path());
-    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    environment.set("XDG_RUNTIME_DIR", foldersOffered ? runtime.path() : QString());
     environment.set("TMPDIR", temporary);
     const QStringList temporaryBefore = entriesOf(temporary);
 
     const QString failure = failureAsNobody(path, NewText);
 
-    QCOMPARE(failure,
-             saved ? QString() : message::cannotCreate(path, message::reason::EarlierPageNotSafe));
+    QCOMPARE(failure, saved ? QString() : message::cannotCreate(path, refusal));
     QCOMPARE(readBytes(path), saved ? withByteOrderMark(NewText) : Earlier);
     QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
     // Nothing made in a home of someone else's, nothing left anywhere.

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void hiddenFiles_onlyKilledSavesOwnGo();
     void hiddenFile_ofARunningSave_stays();
     void hiddenFile_neverOneSomeonePlanted();
+    void mountPoint_writtenInPlace_data();
     void mountPoint_writtenInPlace();
     void folderNotReadable_syncedThroughItsFileSystem();
     void folderSyncFails_saysSo();
@@ -287,29 +289,59 @@ void TestSaveMedia::hiddenFile_neverOneSomeonePlanted()
 
 // A file bind-mounted over the page's name cannot be replaced by another:
 // it is written in place, and the file mounted there takes the new page.
+// Where the page's folder is in memory (tmpfs) and the page on a disk, the
+// copy of the earlier page goes to a folder on a disk, not beside it.
+void TestSaveMedia::mountPoint_writtenInPlace_data()
+{
+    QTest::addColumn<bool>("folderInMemory");
+    QTest::newRow("in a folder on a disk") << false;
+    QTest::newRow("in a folder in memory") << true;
+}
+
 void TestSaveMedia::mountPoint_writtenInPlace()
 {
+    QFETCH(bool, folderInMemory);
     if (!ScratchMount::canMount())
         QSKIP("A bind mount needs root");
-    QTemporaryDir dir;
-    QTemporaryDir state;
+    QTemporaryDir disk(QDir::currentPath() + u"/mounted-XXXXXX"_s);
+    std::optional<ScratchMount> memory;
+    if (folderInMemory) {
+        memory.emplace(ScratchMount::Tmpfs);
+        REQUIRE_MOUNT(*memory);
+    }
+    const QString folder = folderInMemory ? memory->path() : disk.path();
+    QTemporaryDir state(QDir::currentPath() + u"/state-XXXXXX"_s);
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    const QString source = dir.filePath(u"source.html"_s);
-    const QString path = dir.filePath(u"index.html"_s);
+    const QString source = disk.filePath(u"source.html"_s);
+    const QString path = folder + u"/index.html"_s;
     QVERIFY(writeBytes(source, "earlier") && writeBytes(path, "hidden below"));
     QCOMPARE(::mount(QFile::encodeName(source).constData(), QFile::encodeName(path).constData(),
                      nullptr, MS_BIND, nullptr),
              0);
-
-    const QString failure = failureOf(path, NewText);
+    QStringList copiesIn;
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
+                && event.name.endsWith(".bak"))
+                copiesIn << QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
+        });
+        failure = failureOf(path, NewText);
+    }
     const QByteArray mounted = readBytes(path);
     QCOMPARE(::umount(QFile::encodeName(path).constData()), 0);
+    qunsetenv("XDG_STATE_HOME");
 
     QCOMPARE(failure, QString());
     QCOMPARE(mounted, NewBytes);
     QCOMPARE(readBytes(source), NewBytes);
     QCOMPARE(readBytes(path), QByteArray("hidden below"));
-    QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"source.html"_s}));
+    QCOMPARE(copiesIn,
+             QStringList{folderInMemory ? QDir(state.path()).canonicalPath() + u"/htmlpage"_s
+                                        : QDir(folder).canonicalPath()});
+    QCOMPARE(entriesOf(folder),
+             QStringList{u"index.html"_s}
+                 + (folderInMemory ? QStringList() : QStringList{u"source.html"_s}));
 }
 
 // Mode 0333: the saver may make files there but not open the folder to
@@ -339,8 +371,9 @@ void TestSaveMedia::folderNotReadable_syncedThroughItsFileSystem()
     QCOMPARE(readBytes(path), NewBytes);
 }
 
-// A folder whose sync fails: the page's name may not survive a power cut,
-// and the save says so.
+// A folder whose sync fails: the new page has its name, which may not
+// survive a power cut, and the save says so, not that the earlier page is
+// there.
 void TestSaveMedia::folderSyncFails_saysSo()
 {
     QTemporaryDir dir;
@@ -350,7 +383,7 @@ void TestSaveMedia::folderSyncFails_saysSo()
             event.refuse(EIO);
     });
 
-    QCOMPARE(failureOf(path, NewText), message::StreamWriteError);
+    QCOMPARE(failureOf(path, NewText), message::NameNotConfirmed);
 }
 
 // Renamed over again and again while it is saved, by someone else: the

@@ -25,7 +25,7 @@ inline QString cannotCreate(const QString &path, int systemError)
 
 inline QString cannotOpen(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2")
+    return QStringLiteral("Не удаётся открыть файл \"%1\". %2")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
@@ -38,14 +38,19 @@ inline const QString StreamWriteError = QStringLiteral("Stream write error");
 
 inline QString streamWriteErrorKeptBackup(const QString &backupPath)
 {
-    return QStringLiteral("Stream write error. The earlier page is kept whole in \"%1\"")
+    return QStringLiteral("Stream write error. Прежняя страница цела в копии \"%1\"")
         .arg(QDir::toNativeSeparators(backupPath));
 }
 
+// The new page took its name; the disk did not confirm it.
+inline const QString NameNotConfirmed =
+    QStringLiteral("Stream write error. Новая страница записана, но диск не подтвердил её имя: "
+                   "после сбоя питания на её месте может оказаться прежняя");
+
 inline QString backupLeft(const QString &backupPath, const QString &reason)
 {
-    return QStringLiteral("The page is saved, but the copy of the earlier page could not be "
-                          "removed: \"%1\". %2")
+    return QStringLiteral("Страница сохранена, но копию прежней страницы удалить не удалось: "
+                          "\"%1\". %2")
         .arg(QDir::toNativeSeparators(backupPath), reason);
 }
 
@@ -58,35 +63,41 @@ inline QString inErrorBox(const QString &message)
 // Why a save is refused, where the system's own reason would mislead.
 namespace reason {
 inline const QString NotARegularFile = QStringLiteral(
-    "Only a regular file can be written as a page, and this is a device, a pipe or a socket");
+    "Страницей можно записать только обычный файл, а это устройство, канал или сокет");
 inline const QString StrangersFile = QStringLiteral(
-    "It belongs to someone else, in a folder others may write to, and is not written to");
+    "Файл принадлежит другому пользователю и лежит в папке, куда пишут и другие: в него ничего "
+    "не записано");
 inline const QString StrangersLink =
-    QStringLiteral("A link on the way belongs to someone else, in a folder others may write to, "
-                   "and is not followed");
+    QStringLiteral("Ссылка на пути принадлежит другому пользователю и лежит в папке, куда пишут "
+                   "и другие: по ней программа не переходит");
 inline const QString KeptChanging =
-    QStringLiteral("The page kept changing while it was being saved");
+    QStringLiteral("Страница всё время менялась, пока её сохраняли");
+// No folder at all takes a copy of a page that must be written in place.
 inline const QString EarlierPageNotSafe = QStringLiteral(
-    "The earlier page could not be kept safe: it must be written over in place, and no folder on a "
-    "disk that survives a power cut takes a copy of it");
+    "Прежнюю страницу не сберечь: её пришлось бы переписать на месте, а ни одна папка не "
+    "принимает её копию");
+// Only folders a power cut empties would take it.
+inline const QString EarlierPageNotSafeFromPowerCut = QStringLiteral(
+    "Прежнюю страницу не сберечь: её пришлось бы переписать на месте, а копию принимают только "
+    "папки в памяти, которые теряются при сбое питания");
 inline const QString LosesSetUserId = QStringLiteral(
-    "Saving it would take away its set-user-ID bit, which only its owner can give back");
+    "Сохранение отняло бы у файла бит set-user-ID, вернуть который может только владелец файла");
 inline const QString LosesSetGroupId =
-    QStringLiteral("Saving it would take away its set-group-ID bit, which only its owner, in its "
-                   "group, can give back");
+    QStringLiteral("Сохранение отняло бы у файла бит set-group-ID, вернуть который может только "
+                   "владелец файла, состоящий в его группе");
 inline const QString LosesCapabilities =
-    QStringLiteral("Saving it would take away its file capabilities, which only a user allowed to "
-                   "set them can give back");
+    QStringLiteral("Сохранение отняло бы у файла права (capabilities) файла, вернуть которые "
+                   "может только тот, кому разрешено их ставить");
 inline const QString NotARegularFileToOpen =
-    QStringLiteral("Only a regular file can be opened as a page");
+    QStringLiteral("Открыть страницей можно только обычный файл");
 inline const QString NotUtf8 =
-    QStringLiteral("Only UTF-8 pages, with or without a byte order mark, are opened");
+    QStringLiteral("Открываются только страницы в UTF-8, с меткой порядка байтов или без неё");
 inline const QString TooLarge =
-    QStringLiteral("The page is larger than 64 MB, the most this program opens");
+    QStringLiteral("Страница больше 64 МБ, а больших программа не открывает");
 // Where the working folder a relative name is taken against is gone.
 inline QString WorkingFolderUnnamed(const QString &systemReason)
 {
-    return QStringLiteral("The working folder cannot be named: %1").arg(systemReason);
+    return QStringLiteral("Не удаётся определить рабочую папку: %1").arg(systemReason);
 }
 } // namespace reason
 
