@@ -18,7 +18,12 @@ public:
         // Room first, so that the backup cannot take the page's room; then
         // the backup, before the first byte of the page changes.
         m_file->reserve(pageSize);
-        m_backup = m_file->keepBackup();
+        try {
+            m_backup = m_file->keepBackup();
+        } catch (...) {
+            m_file->giveBackRoom(); // refused: the page as it was, room and all
+            throw;
+        }
     }
 
     ~InPlace() override

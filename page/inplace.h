@@ -24,6 +24,9 @@ public:
     // Takes room for `size` bytes without changing the page; throws
     // streamWriteError where the disk has none.
     virtual void reserve(qint64 size) = 0;
+    // Gives back the room reserve took, where the page is not written;
+    // false where it stays taken (the page is whole all the same).
+    virtual bool giveBackRoom() = 0;
     // Makes a complete backup of the earlier page, on disk and synced, and
     // returns its path; throws streamWriteError where none can be made.
     virtual QString keepBackup() = 0;

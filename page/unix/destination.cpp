@@ -140,12 +140,17 @@ public:
         // earlier page as it was, not lengthened with zeros. A file system
         // that cannot reserve (ext2, FAT) is written as it is.
         if (::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) {
-            // A full disk may have given part of the room: a truncate to the
-            // page's own size gives back what lies past its end (ext4 keeps
-            // it otherwise).
-            ::ftruncate(fd(), m_page.status.st_size);
+            // A full disk may have given part of the room.
+            giveBackRoom();
             throw streamWriteError();
         }
+    }
+
+    bool giveBackRoom() override
+    {
+        // A truncate to the page's own size gives back what lies past its
+        // end (ext4 and tmpfs keep it otherwise).
+        return ::ftruncate(fd(), m_page.status.st_size) == 0;
     }
 
     QString keepBackup() override

@@ -181,6 +181,13 @@ public:
             throw streamWriteError();
     }
 
+    bool giveBackRoom() override
+    {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = m_page.size();
+        return SetFileInformationByHandle(page(), FileAllocationInfo, &room, sizeof room);
+    }
+
     QString keepBackup() override
     {
         m_backup =

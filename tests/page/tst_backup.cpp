@@ -156,11 +156,16 @@ void TestBackup::copyWhereTheSaverMay()
     environment.set("XDG_RUNTIME_DIR", foldersOffered ? runtime.path() : QString());
     environment.set("TMPDIR", temporary);
     const QStringList temporaryBefore = entriesOf(temporary);
+    const qint64 blocksBefore = blocksOf(path);
+    // Longer than the earlier page: room is reserved for it first.
+    const QString longText = QString(1 << 20, u'н');
 
-    const QString failure = failureAsNobody(path, NewText);
+    const QString failure = failureAsNobody(path, longText);
 
     QCOMPARE(failure, saved ? QString() : message::cannotCreate(path, refusal));
-    QCOMPARE(readBytes(path), saved ? withByteOrderMark(NewText) : Earlier);
+    QCOMPARE(readBytes(path), saved ? withByteOrderMark(longText) : Earlier);
+    if (!saved) // nor the room reserved for a page that never came
+        QCOMPARE(blocksOf(path), blocksBefore);
     QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
     // Nothing made in a home of someone else's, nothing left anywhere.
     QCOMPARE(entriesOf(home.path()), QStringList());

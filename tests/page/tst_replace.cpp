@@ -149,13 +149,6 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
         && ::fsync(file.handle()) == 0;
 }
 
-// The blocks the disk gives the file, room reserved past its end included.
-qint64 blocksOf(const QString &path)
-{
-    struct stat status;
-    return ::stat(nameOf(path).constData(), &status) == 0 ? qint64(status.st_blocks) : -1;
-}
-
 bool linkAs(const QString &path, const QString &otherName)
 {
     return ::link(nameOf(path).constData(),

@@ -12,6 +12,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +48,16 @@ inline bool hardLink(const QString &path, const QString &secondName)
         == 0;
 #endif
 }
+
+#ifndef Q_OS_WIN
+// The blocks the disk gives the file, room reserved past its end included.
+inline qint64 blocksOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks)
+                                                                     : -1;
+}
+#endif
 
 inline QByteArray withByteOrderMark(const QString &text)
 {
