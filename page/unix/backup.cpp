@@ -96,7 +96,11 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
     if (!copyContents(page, file.fd(), status.st_size))
         return false;
     // The page's owner may read it, not only a saver with more rights.
-    if (::fchown(file.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
+    // Where the saver may not give it away, or the file system keeps no
+    // owners (FUSE's FAT: ENOSYS), it stays the saver's, in a folder closed
+    // to others or beside the page.
+    if (::fchown(file.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM
+        && errno != ENOSYS)
         return false;
     if (::fsync(file.fd()) != 0)
         return false;

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void stateFolderUnderHome_madeAndGoneAgain_data();
     void stateFolderUnderHome_madeAndGoneAgain();
     void copyName_cutAtACharacter();
+    void copyOwner_notGivenWhereTheFileSystemCannot_data();
+    void copyOwner_notGivenWhereTheFileSystemCannot();
     void copyLeft_namedInTheMessage();
     void copy_belongsToThePagesOwner();
 };
@@ -309,6 +311,39 @@ void TestBackup::copyName_cutAtACharacter()
         QCOMPARE(QString::fromUtf8(name).toUtf8(), name); // UTF-8, no character cut
         QVERIFY(QString::fromUtf8(name).startsWith(QString(100, u'я')));
     }
+}
+
+// Where the copy cannot be given to the page's owner (FUSE's FAT keeps no
+// owners, a user may not give files away), it is kept all the same; any
+// other failure to do so fails the save as a write does.
+void TestBackup::copyOwner_notGivenWhereTheFileSystemCannot_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no owners on the file system (ENOSYS)") << ENOSYS << true;
+    QTest::newRow("not the saver's to give (EPERM)") << EPERM << true;
+    QTest::newRow("an input/output error (EIO)") << EIO << false;
+}
+
+void TestBackup::copyOwner_notGivenWhereTheFileSystemCannot()
+{
+    QFETCH(int, error);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if (event.call == syscalls::Call::Chown)
+                event.refuse(error);
+        });
+        failure = failureOf(path, NewText);
+    }
+
+    QCOMPARE(failure, saved ? QString() : message::StreamWriteError);
+    QCOMPARE(readBytes(path), saved ? withByteOrderMark(NewText) : Earlier);
+    QCOMPARE(entriesOf(dir.path()), QStringList({u"index.html"_s, u"other"_s}));
 }
 
 // A copy that cannot be removed after a save is not left in silence.

@@ -179,6 +179,7 @@ HOOKED_FD_CALL(fallocate, Call::Allocate, (int fd, int mode, off_t offset, off_t
 HOOKED_FD_CALL(fallocate64, Call::Allocate, (int fd, int mode, off_t offset, off_t size),
                (fd, mode, offset, size))
 HOOKED_FD_CALL(fchmod, Call::Chmod, (int fd, mode_t mode), (fd, mode))
+HOOKED_FD_CALL(fchown, Call::Chown, (int fd, uid_t owner, gid_t group), (fd, owner, group))
 HOOKED_FD_CALL(fsetxattr, Call::SetAttribute,
                (int fd, const char *name, const void *value, size_t size, int flags),
                (fd, name, value, size, flags))

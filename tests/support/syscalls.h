@@ -26,6 +26,7 @@ enum class Call {
     Link, // link, linkat: `name` is the new name
     Unlink, // unlink, unlinkat
     Chmod, // fchmod
+    Chown, // fchown
     SetAttribute, // fsetxattr
     SyncFileSystem, // syncfs
 };
