@@ -67,6 +67,13 @@ std::optional<OpenedPage> openExisting(const QString &path, const WalkedPath &wa
 // that would have to go again.
 bool appendOnly(int folder)
 {
+    // Asked of the folder itself, which a saver who may not read it cannot
+    // open for the flags; file systems that do not say so through statx
+    // are asked for their flags.
+    struct statx status;
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status) == 0
+        && (status.stx_attributes_mask & STATX_ATTR_APPEND))
+        return status.stx_attributes & STATX_ATTR_APPEND;
     const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int flags = 0;
     return opened.isValid() && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0

@@ -296,6 +296,8 @@ void TestReplace::replace_keepsWhatThePageIs_data()
     // the copy kept elsewhere and nothing left in the folder.
     QTest::newRow("append-only folder")
         << Setup(mode(0644)) << Setup(appendOnly) << false << QString();
+    QTest::newRow("append-only folder the saver may not read")
+        << Setup(mode(0666)) << Setup(both(mode(0333), appendOnly)) << true << QString();
 }
 
 void TestReplace::replace_keepsWhatThePageIs()
