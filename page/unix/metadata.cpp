@@ -151,13 +151,17 @@ LostOnSave PageMetadata::lostBySaver() const
 {
     // A write takes set-id bits away unless the writer may keep them; only
     // the owner (or a privilege) gives them back, and a set-group-ID bit
-    // only an owner in the page's group.
+    // only an owner in the page's group. A set-group-ID bit without group
+    // execute (a mark for locking) stays on a group member's write; the
+    // kernel takes it from anyone else's since Linux 6.2.
     const mode_t mode = m_status.st_mode;
     const bool keptOnWrite = hasCapability(CAP_FSETID);
     const bool mayChangeMode = ::geteuid() == m_status.st_uid || hasCapability(CAP_FOWNER);
+    const bool member = inGroup(m_status.st_gid);
     if ((mode & S_ISUID) && !keptOnWrite && !mayChangeMode)
         return LostOnSave::SetUserIdBit;
-    if ((mode & S_ISGID) && !keptOnWrite && !(mayChangeMode && inGroup(m_status.st_gid)))
+    const bool groupIdTaken = (mode & S_IXGRP) || !member;
+    if ((mode & S_ISGID) && !keptOnWrite && groupIdTaken && !(mayChangeMode && member))
         return LostOnSave::SetGroupIdBit;
     if (m_capabilities && !hasCapability(CAP_SETFCAP))
         return LostOnSave::Capabilities;

@@ -296,6 +296,12 @@ void TestReplace::replace_keepsWhatThePageIs_data()
     // the copy kept elsewhere and nothing left in the folder.
     QTest::newRow("append-only folder")
         << Setup(mode(0644)) << Setup(appendOnly) << false << QString();
+    // No group execute: the kernel keeps the bit on a member's write.
+    const auto groupsLockingMark = [](const char *path) {
+        return ::chown(path, 0, AsUnprivilegedUser::Nobody) == 0 && ::chmod(path, 02664) == 0;
+    };
+    QTest::newRow("root's set-group-ID page without group execute, saved by a member")
+        << Setup(groupsLockingMark) << folder777 << true << QString();
     QTest::newRow("append-only folder the saver may not read")
         << Setup(mode(0666)) << Setup(both(mode(0333), appendOnly)) << true << QString();
 }
@@ -617,6 +623,9 @@ void TestReplace::unprivilegedSave_thatWouldTakeSomething_refused_data()
         << root << gid_t(nobody) << 02775 << false << message::reason::LosesSetGroupId;
     QTest::newRow("nobody's set-group-ID page of a group nobody is not in")
         << nobody << gid_t(root) << 02755 << false << message::reason::LosesSetGroupId;
+    // Without group execute too, since Linux 6.2, from anyone outside it.
+    QTest::newRow("root's set-group-ID page without group execute, saved by a stranger")
+        << root << gid_t(root) << 02666 << false << message::reason::LosesSetGroupId;
     QTest::newRow("root's set-user-ID page, writable by all")
         << root << gid_t(root) << 04777 << false << message::reason::LosesSetUserId;
     // Only a user allowed to set capabilities may give them back.
