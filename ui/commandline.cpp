@@ -98,7 +98,7 @@ CommandLine HandleCommandLine(const QStringList &arguments, std::FILE *out, std:
     for (const QString &argument : arguments.mid(1)) {
         if (argument.isEmpty())
             return refuse(texts.emptyArgument.arg(program));
-        if (argument.startsWith(u"file:", Qt::CaseInsensitive)) {
+        if (!optionsEnded && argument.startsWith(u"file:", Qt::CaseInsensitive)) {
             const std::optional<QString> file = LocalFileOf(argument);
             if (!file)
                 return refuse(texts.notLocal.arg(program, argument));

@@ -3,6 +3,10 @@
 
 #include "page.h"
 
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
 QStringList ProgramArguments(int argc, char *argv[])
 {
     QStringList arguments;
@@ -22,9 +26,16 @@ std::optional<QString> LocalFileOf(const QString &uri)
             return std::nullopt;
         rest = rest.sliced(slash);
     }
+    // The path ends where a query or a fragment begins: a name's own "?"
+    // and "#" come encoded.
+    const qsizetype end = rest.indexOf(QRegularExpression(u"[?#]"_s));
+    rest = rest.left(end);
     if (!rest.startsWith(u'/'))
         return std::nullopt;
-    // Percent-encoded bytes are the name's own, UTF-8 or not.
-    return page::FileNameFromBytes(
-        QByteArray::fromPercentEncoding(page::FileNameBytes(rest.toString())));
+    // Percent-encoded bytes are the name's own, UTF-8 or not; a NUL is in
+    // no name.
+    const QByteArray name = QByteArray::fromPercentEncoding(page::FileNameBytes(rest.toString()));
+    if (name.contains('\0'))
+        return std::nullopt;
+    return page::FileNameFromBytes(name);
 }

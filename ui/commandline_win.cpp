@@ -27,6 +27,8 @@ std::optional<QString> LocalFileOf(const QString &uri)
     const QString host = url.host();
     if (!url.isValid() || !(host.isEmpty() || host.compare(u"localhost", Qt::CaseInsensitive) == 0))
         return std::nullopt;
+    // The query and the fragment are no part of the name; a NUL is in no
+    // name.
     const QString file = url.toLocalFile();
-    return file.isEmpty() ? std::nullopt : std::optional(file);
+    return file.isEmpty() || file.contains(QChar(0)) ? std::nullopt : std::optional(file);
 }

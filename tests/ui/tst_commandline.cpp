@@ -86,6 +86,10 @@ void TestCommandLine::arguments_data()
     QTest::newRow("a file: URI of another computer")
         << QStringList{u"file://example.org/x.html"_s} << english << 2 << u"^$"_s
         << u"^htmlpage: 'file://example\\.org/x\\.html' is not a file on this computer\n"_s;
+    // The system would read the name only up to the NUL: another file.
+    QTest::newRow("a file: URI with an encoded NUL")
+        << QStringList{u"file:///tmp/a.html%00.txt"_s} << english << 2 << u"^$"_s
+        << u"^htmlpage: 'file:///tmp/a\\.html%00\\.txt' is not a file on this computer\n"_s;
 }
 
 void TestCommandLine::pageNamed_data()
@@ -98,14 +102,22 @@ void TestCommandLine::pageNamed_data()
     QTest::newRow("after --, options are names")
         << QStringList{u"--"_s, u"-reverse"_s} << u"-reverse"_s;
     QTest::newRow("after --, --help is a name") << QStringList{u"--"_s, u"--help"_s} << u"--help"_s;
+    QTest::newRow("after --, file: is a name")
+        << QStringList{u"--"_s, u"file:notes.html"_s} << u"file:notes.html"_s;
 #ifdef Q_OS_WIN
     QTest::newRow("file: URI") << QStringList{u"file:///C:/site/my%20page.html"_s}
                                << u"C:/site/my page.html"_s;
+    QTest::newRow("file: URI with a query and a fragment")
+        << QStringList{u"file:///C:/site/a.html?x=1#top"_s} << u"C:/site/a.html"_s;
 #else
     QTest::newRow("file: URI") << QStringList{u"file:///site/my%20page.html"_s}
                                << u"/site/my page.html"_s;
     QTest::newRow("file: URI of localhost")
         << QStringList{u"file://localhost/a.html"_s} << u"/a.html"_s;
+    QTest::newRow("file: URI with a query and a fragment")
+        << QStringList{u"file:///site/a.html?x=1#top"_s} << u"/site/a.html"_s;
+    QTest::newRow("file: URI with an encoded ? and #")
+        << QStringList{u"file:///site/a%3Fb%23c.html"_s} << u"/site/a?b#c.html"_s;
     QTest::newRow("file: URI in capitals, one slash")
         << QStringList{u"FILE:/a.html"_s} << u"/a.html"_s;
     QTest::newRow("file: URI of Cyrillic") << QStringList{u"file:///%D0%B6.html"_s} << u"/ж.html"_s;
