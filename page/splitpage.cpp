@@ -35,12 +35,14 @@ bool isTagNameEnd(QStringView text, qsizetype at)
     return at == text.size() || text[at].isSpace() || text[at] == u'>' || text[at] == u'/';
 }
 
-// Elements whose contents are text, not markup: a "<body" there is no tag.
+// Elements whose contents a browser reads as text, not markup: a "<body"
+// there is no tag.
 bool holdsRawText(QStringView name)
 {
     if (name.size() < 3 || name.size() > 8)
         return false; // most tags, quickly
-    for (QStringView raw : {u"script", u"style", u"textarea", u"title", u"xmp"}) {
+    for (QStringView raw : {u"script", u"style", u"textarea", u"title", u"xmp", u"noscript",
+                            u"iframe", u"noembed", u"noframes"}) {
         if (name.size() == raw.size() && name.compare(raw, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -87,6 +89,17 @@ qsizetype pastSection(QStringView text, qsizetype at, QStringView open, QStringV
     return end < 0 ? text.size() : end + close.size();
 }
 
+// Past the comment at `at`: "<!-->" and "<!--->" are whole, empty ones.
+qsizetype pastComment(QStringView text, qsizetype at)
+{
+    const QStringView rest = text.sliced(at + 4); // past "<!--"
+    if (rest.startsWith(u'>'))
+        return at + 5;
+    if (rest.startsWith(u"->"))
+        return at + 6;
+    return pastSection(text, at, u"<!--", u"-->");
+}
+
 struct BodyTags
 {
     qsizetype open = -1; // the first <body
@@ -104,7 +117,7 @@ BodyTags findBodyTags(QStringView text)
         const QStringView rest = text.sliced(at);
         if (rest.size() > 1 && rest[1] == u'!') {
             if (rest.startsWith(u"<!--")) {
-                at = pastSection(text, at, u"<!--", u"-->");
+                at = pastComment(text, at);
                 continue;
             }
             if (rest.startsWith(u"<![CDATA[")) {

@@ -89,6 +89,27 @@ void TestReadPage::splitPage_data()
         << u"<title>A <body> page</title>\n<body>\n"_s << u"x\n"_s << u"</body>"_s;
     QTest::newRow("a comment never closed")
         << QString() << u"<!-- <body>\n</body>\n"_s << QString();
+    // "<!-->" and "<!--->" are whole, empty comments, as a browser reads them.
+    QTest::newRow("an empty comment <!--> before <body>")
+        << u"<!-->\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("an empty comment <!---> before <body>")
+        << u"<!--->\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in a CDATA section")
+        << u"<svg><![CDATA[<body>]]></svg>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    // Elements whose contents a browser reads as text.
+    QTest::newRow("<body> in a textarea")
+        << u"<textarea><body></textarea>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in a noscript")
+        << u"<noscript><body></noscript>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in an iframe")
+        << u"<iframe><body></iframe>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in a noembed")
+        << u"<noembed><body></noembed>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    QTest::newRow("<body> in a noframes")
+        << u"<NOFRAMES><body></NOFRAMES>\n<body>\n"_s << u"x\n"_s << u"</body>\n"_s;
+    // The first <body> opens the body, whatever the body holds.
+    QTest::newRow("a typed <body> in the body")
+        << u"<body>\n"_s << u"<p><body></p>\n"_s << u"</body>\n"_s;
     QTest::newRow("a less-than sign in text")
         << u"<body>\n"_s << u"a < b, 2<3\n"_s << u"</body>\n"_s;
 }
