@@ -7,6 +7,7 @@
 
 #include "page.h"
 
+#include "copyfolders.h"
 #include "files.h"
 #include "messages.h"
 #include "savefailure.h"
@@ -198,22 +199,12 @@ void TestBackup::stateFolderOpenToOthers_takesNoCopy()
     Environment environment;
     environment.set("XDG_STATE_HOME", state.path());
     environment.set("TMPDIR", temporary.path());
-    QStringList copiesIn;
-    QString failure;
-    {
-        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
-            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
-                && event.name.endsWith(".bak")) {
-                const QString folder =
-                    QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
-                copiesIn << (folder == open ? u"the open folder"_s : u"elsewhere"_s);
-            }
-        });
-        failure = failureAsNobody(path, NewText);
-    }
+    const auto [failure, copiesIn] =
+        savedWithCopies([&] { return failureAsNobody(path, NewText); });
 
     QCOMPARE(failure, QString());
-    QCOMPARE(copiesIn, QStringList{u"elsewhere"_s});
+    QCOMPARE(copiesIn.size(), 1);
+    QVERIFY(copiesIn.constFirst() != QFileInfo(open).canonicalFilePath());
     QCOMPARE(readBytes(path), withByteOrderMark(NewText));
     QVERIFY(QFileInfo(open).isDir()); // not the program's to remove
 }
@@ -261,16 +252,8 @@ void TestBackup::stateFolderUnderHome_madeAndGoneAgain()
     Environment environment;
     environment.set("XDG_STATE_HOME", QString());
     environment.set("HOME", home.path());
-    QStringList copiesIn;
-    QString failure;
-    {
-        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
-            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
-                && event.name.endsWith(".bak"))
-                copiesIn << QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
-        });
-        failure = failureAsNobody(path, NewText);
-    }
+    const auto [failure, copiesIn] =
+        savedWithCopies([&] { return failureAsNobody(path, NewText); });
     QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0755), 0);
 
     QCOMPARE(failure, QString());

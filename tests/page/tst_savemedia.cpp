@@ -6,6 +6,7 @@
 
 #include "page.h"
 
+#include "copyfolders.h"
 #include "files.h"
 #include "messages.h"
 #include "savefailure.h"
@@ -318,16 +319,7 @@ void TestSaveMedia::mountPoint_writtenInPlace()
     QCOMPARE(::mount(QFile::encodeName(source).constData(), QFile::encodeName(path).constData(),
                      nullptr, MS_BIND, nullptr),
              0);
-    QStringList copiesIn;
-    QString failure;
-    {
-        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
-            if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
-                && event.name.endsWith(".bak"))
-                copiesIn << QFileInfo(u"/proc/self/fd/%1"_s.arg(event.fd)).symLinkTarget();
-        });
-        failure = failureOf(path, NewText);
-    }
+    const auto [failure, copiesIn] = savedWithCopies([&] { return failureOf(path, NewText); });
     const QByteArray mounted = readBytes(path);
     QCOMPARE(::umount(QFile::encodeName(path).constData()), 0);
     qunsetenv("XDG_STATE_HOME");
