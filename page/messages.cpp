@@ -35,7 +35,7 @@ QString lostWords(LostOnSave what)
     case LostOnSave::SetGroupIdBit:
         return u"бит set-group-ID, вернуть который может только владелец файла, состоящий в его группе"_s;
     case LostOnSave::Capabilities:
-        return u"права (capabilities) файла, вернуть которые может только тот, кому разрешено их ставить"_s;
+        return u"права (capabilities), вернуть которые может только тот, кому разрешено их ставить"_s;
     case LostOnSave::Nothing:
         break;
     }
@@ -92,9 +92,9 @@ Error keptChanging(const QString &absolutePath)
     return cannotCreate(absolutePath, u"Страница всё время менялась, пока её сохраняли"_s);
 }
 
-Error earlierPageNotSafe(const QString &absolutePath, CopyRefusedBy refusal)
+Error earlierPageNotSafe(const QString &absolutePath, CopyFolders offered)
 {
-    const QString why = refusal == CopyRefusedBy::EveryFolder
+    const QString why = offered == CopyFolders::None
         ? u"ни одна папка не принимает её копию"_s
         : u"копию принимают только папки в памяти, которые теряются при сбое питания"_s;
     return cannotCreate(absolutePath,

@@ -86,8 +86,8 @@ inline const QString LosesSetGroupId =
     QStringLiteral("Сохранение отняло бы у файла бит set-group-ID, вернуть который может только "
                    "владелец файла, состоящий в его группе");
 inline const QString LosesCapabilities =
-    QStringLiteral("Сохранение отняло бы у файла права (capabilities) файла, вернуть которые "
-                   "может только тот, кому разрешено их ставить");
+    QStringLiteral("Сохранение отняло бы у файла права (capabilities), вернуть которые может "
+                   "только тот, кому разрешено их ставить");
 inline const QString NotARegularFileToOpen =
     QStringLiteral("Открыть страницей можно только обычный файл");
 inline const QString NotUtf8 =
