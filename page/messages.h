@@ -31,10 +31,10 @@ Error notARegularFileToWrite(const QString &absolutePath);
 Error strangersFile(const QString &absolutePath);
 Error strangersLink(const QString &absolutePath);
 Error keptChanging(const QString &absolutePath);
-// A page written in place whose earlier bytes no folder takes, or only
-// folders a power cut empties.
-enum class CopyRefusedBy { EveryFolder, FoldersOnDisk };
-Error earlierPageNotSafe(const QString &absolutePath, CopyRefusedBy refusal);
+// A page written in place whose earlier bytes no folder takes: none was
+// offered at all, or only folders a power cut empties.
+enum class CopyFolders { None, OnlyInMemory };
+Error earlierPageNotSafe(const QString &absolutePath, CopyFolders offered);
 
 // What writing a page would take from it that the saver cannot give back.
 enum class LostOnSave { Nothing, SetUserIdBit, SetGroupIdBit, Capabilities };

@@ -48,19 +48,11 @@ bool lastsAsLongAsThePage(int folder, dev_t pageDevice, bool &inMemory)
     return false;
 }
 
-// Whether a folder of the saver's is closed to everyone else and keeps a
-// copy as long as the page lasts.
-bool keepsCopiesOf(const OwnFolder &folder, dev_t pageDevice, bool &inMemory)
-{
-    return SaversAndPrivate(folder.folder.get())
-        && lastsAsLongAsThePage(folder.folder.get(), pageDevice, inMemory);
-}
-
 // `parentPath`/htmlpage, made if missing.
 std::optional<OwnFolder> namedFolder(const QString &parentPath, dev_t pageDevice, bool &inMemory)
 {
     std::optional<OwnFolder> folder = OpenOwnFolder(parentPath);
-    if (folder && !keepsCopiesOf(*folder, pageDevice, inMemory)) {
+    if (folder && !lastsAsLongAsThePage(folder->folder.get(), pageDevice, inMemory)) {
         RemoveWhereEmpty(*folder);
         return std::nullopt;
     }
@@ -74,16 +66,13 @@ std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice, 
     QByteArray path = FileNameBytes(QDir::cleanPath(parentPath) + u"/htmlpage-XXXXXX"_s);
     if (!::mkdtemp(path.data()))
         return std::nullopt;
-    const qsizetype slash = path.lastIndexOf('/');
     OwnFolder folder;
-    folder.parent = UniqueFd(::open(slash > 0 ? path.left(slash).constData() : "/",
-                                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    folder.name = path.mid(slash + 1);
     folder.path = FileNameFromBytes(path);
     folder.madeOnTheWay = {path};
-    folder.folder = UniqueFd(::openat(folder.parent.get(), folder.name.constData(),
-                                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.folder.isValid() && keepsCopiesOf(folder, pageDevice, inMemory))
+    folder.folder =
+        UniqueFd(::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.folder.isValid() && SaversAndPrivate(folder.folder.get())
+        && lastsAsLongAsThePage(folder.folder.get(), pageDevice, inMemory))
         return folder;
     RemoveWhereEmpty(folder);
     return std::nullopt;
@@ -99,8 +88,7 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
     // Where the saver may not give it away, or the file system keeps no
     // owners (FUSE's FAT: ENOSYS), it stays the saver's, in a folder closed
     // to others or beside the page.
-    if (::fchown(file.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM
-        && errno != ENOSYS)
+    if (::fchown(file.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM && errno != ENOSYS)
         return false;
     if (::fsync(file.fd()) != 0)
         return false;
@@ -127,9 +115,7 @@ enum class Copied { Yes, NotBegun, Failed };
 Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
                   const QByteArray &pageName, Backup &backup)
 {
-    const QByteArray folderBytes = FileNameBytes(folderPath);
-    CleanUpAfterKilledSaves(folder.get(), folderBytes);
-    std::optional<NewFile> file = NewFile::create(folder.get(), folderBytes, 0600);
+    std::optional<NewFile> file = NewFile::create(folder.get(), FileNameBytes(folderPath), 0600);
     if (!file)
         return Copied::NotBegun;
     return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup)
@@ -169,6 +155,8 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
         std::optional<OwnFolder> folder = makeFolder();
         if (!folder)
             continue;
+        // The page's own folder was cleaned up before the save began.
+        CleanUpAfterKilledSaves(folder->folder.get(), FileNameBytes(folder->path));
         const Copied copied =
             backUpInto(folder->folder.duplicate(), folder->path, page, status, walked.name, backup);
         if (copied == Copied::Yes) {
@@ -179,9 +167,9 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
         tried = tried || copied == Copied::Failed;
     }
     if (!backup.file.isValid())
-        throw tried ? streamWriteError()
-                    : earlierPageNotSafe(
-                        path, inMemory ? CopyRefusedBy::FoldersOnDisk : CopyRefusedBy::EveryFolder);
+        throw tried
+            ? streamWriteError()
+            : earlierPageNotSafe(path, inMemory ? CopyFolders::OnlyInMemory : CopyFolders::None);
     return backup;
 }
 

@@ -31,9 +31,10 @@ bool makeSaversPath(const QString &path, QByteArrayList &made)
         return false;
     for (const QString &folder : std::as_const(missing)) {
         const QByteArray bytes = FileNameBytes(folder);
-        if (::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(bytes.constData(), 0700) == 0)
+            made.prepend(bytes);
+        else if (errno != EEXIST)
             return false;
-        made.prepend(bytes);
     }
     return true;
 }
@@ -53,20 +54,18 @@ std::optional<OwnFolder> OpenOwnFolder(const QString &parentPath, bool make)
         return std::nullopt;
     OwnFolder own;
     const QString parent = QDir::cleanPath(parentPath);
-    own.name = "htmlpage";
     own.path = parent + u"/htmlpage"_s;
     if (make && !makeSaversPath(parent, own.madeOnTheWay)) {
         RemoveWhereEmpty(own);
         return std::nullopt;
     }
     // Links on the way are the saver's own choice: followed.
-    own.parent =
-        UniqueFd(::open(FileNameBytes(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (own.parent.isValid() && make
-        && ::mkdirat(own.parent.get(), own.name.constData(), 0700) == 0)
+    const UniqueFd parentFolder(
+        ::open(FileNameBytes(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (parentFolder.isValid() && make && ::mkdirat(parentFolder.get(), "htmlpage", 0700) == 0)
         own.madeOnTheWay.prepend(FileNameBytes(own.path));
-    if (own.parent.isValid())
-        own.folder = UniqueFd(::openat(own.parent.get(), own.name.constData(),
+    if (parentFolder.isValid())
+        own.folder = UniqueFd(::openat(parentFolder.get(), "htmlpage",
                                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (own.folder.isValid() && SaversAndPrivate(own.folder.get()))
         return own;

@@ -11,13 +11,11 @@
 namespace page::detail {
 
 // A folder of the saver's own, closed to everyone else, outside the page's
-// folder: `name` in `parent`, and the folders made on the way to it, which
-// go again once empty, so that a save leaves no empty folder behind.
+// folder, and the folders made on the way to it, which go again once
+// empty, so that a save leaves no empty folder behind.
 struct OwnFolder
 {
     UniqueFd folder;
-    UniqueFd parent;
-    QByteArray name;
     QString path;
     QByteArrayList madeOnTheWay; // absolute, the innermost first
 };
