@@ -153,9 +153,12 @@ bool CleanUpAfterKilledSaves(int folder, const QByteArray &folderPath, const QBy
         if (!record.isValid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
         const std::optional<Recorded> recorded = readRecord(record.get());
-        if (!recorded || recorded->folderPath != folderPath)
+        if (recorded && recorded->folderPath != folderPath)
             continue;
-        changed = cleanUp(folder, *recorded, pageName) || changed;
+        // A record a kill cut short, before its first write, names nothing
+        // to act on, and goes as it is.
+        if (recorded)
+            changed = cleanUp(folder, *recorded, pageName) || changed;
         ::unlinkat(state->folder.get(), entry->d_name, 0);
     }
     ::closedir(entries);

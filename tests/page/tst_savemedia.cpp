@@ -50,6 +50,7 @@ void actAsFat(const syscalls::Event &event, bool noRenameFlags)
 }
 
 enum class Scene {
+    KilledRecording, // stopped before the record of its hidden file was written
     KilledWriting, // a new page's hidden file, stopped at its first sync
     KilledNaming, // stopped after its placeholder took the name, before the rename
     LookalikePage, // a page of the user's named like a hidden file
@@ -65,7 +66,8 @@ pid_t saveStoppedAt(const QString &path, Scene scene, int signal)
         const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
         const syscalls::HookGuard hook([&](const syscalls::Event &event) {
             actAsFat(event, true);
-            const bool there = scene == Scene::KilledWriting
+            const bool there = scene == Scene::KilledRecording ? event.call == syscalls::Call::Write
+                : scene == Scene::KilledWriting
                 ? event.call == syscalls::Call::Sync
                 : event.call == syscalls::Call::Rename && event.flags == 0 && event.name == name;
             if (there)
@@ -171,6 +173,8 @@ void TestSaveMedia::hiddenFiles_onlyKilledSavesOwnGo_data()
     QTest::addColumn<bool>("asStranger"); // the killed save's file given to another user
 
     const QStringList savedOnly{u"other.html"_s};
+    QTest::newRow("killed before it recorded its hidden file, on FAT")
+        << Scene::KilledRecording << u"other.html"_s << savedOnly << QString() << false;
     QTest::newRow("killed while its new page was written, on FAT")
         << Scene::KilledWriting << u"other.html"_s << savedOnly << QString() << false;
     QTest::newRow("killed between its placeholder and the rename: the page takes its name")
@@ -203,6 +207,11 @@ void TestSaveMedia::hiddenFiles_onlyKilledSavesOwnGo()
     const StateFolder state;
     QString hidden;
     switch (scene) {
+    case Scene::KilledRecording:
+        QVERIFY(saveStoppedAt(dir.filePath(u"index.html"_s), scene, SIGKILL) > 0);
+        QCOMPARE(state.records().size(), 1); // made, never written
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+        break;
     case Scene::KilledWriting:
     case Scene::KilledNaming:
         hidden = leftoverOfKilledSave(dir.filePath(u"index.html"_s), scene);
