@@ -94,17 +94,27 @@ QString leftoverOfKilledSave(const QString &path, Scene scene)
     return left.size() == 1 ? left.constFirst() : QString();
 }
 
-// The saver's state folder, where saves record their hidden files: a new
-// one for each test.
+// The saver's state folder, where saves record their hidden files and keep
+// copies of pages written in place: a new one for each test, on the disk
+// the build is on (the temporary folder may be in memory), and the
+// environment as it was afterwards.
 class StateFolder
 {
 public:
     StateFolder() { qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path())); }
-    ~StateFolder() { qunsetenv("XDG_STATE_HOME"); }
+    ~StateFolder()
+    {
+        if (m_before.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", m_before);
+    }
+    QString copies() const { return QDir(m_dir.path()).canonicalPath() + u"/htmlpage"_s; }
     QStringList records() const { return entriesOf(m_dir.filePath(u"htmlpage"_s)); }
 
 private:
-    QTemporaryDir m_dir;
+    QByteArray m_before = qgetenv("XDG_STATE_HOME");
+    QTemporaryDir m_dir{QDir::currentPath() + u"/state-XXXXXX"_s};
 };
 
 } // namespace
@@ -320,8 +330,7 @@ void TestSaveMedia::mountPoint_writtenInPlace()
         REQUIRE_MOUNT(*memory);
     }
     const QString folder = folderInMemory ? memory->path() : disk.path();
-    QTemporaryDir state(QDir::currentPath() + u"/state-XXXXXX"_s);
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const StateFolder state;
     const QString source = disk.filePath(u"source.html"_s);
     const QString path = folder + u"/index.html"_s;
     QVERIFY(writeBytes(source, "earlier") && writeBytes(path, "hidden below"));
@@ -331,15 +340,12 @@ void TestSaveMedia::mountPoint_writtenInPlace()
     const auto [failure, copiesIn] = savedWithCopies([&] { return failureOf(path, NewText); });
     const QByteArray mounted = readBytes(path);
     QCOMPARE(::umount(QFile::encodeName(path).constData()), 0);
-    qunsetenv("XDG_STATE_HOME");
 
     QCOMPARE(failure, QString());
     QCOMPARE(mounted, NewBytes);
     QCOMPARE(readBytes(source), NewBytes);
     QCOMPARE(readBytes(path), QByteArray("hidden below"));
-    QCOMPARE(copiesIn,
-             QStringList{folderInMemory ? QDir(state.path()).canonicalPath() + u"/htmlpage"_s
-                                        : QDir(folder).canonicalPath()});
+    QCOMPARE(copiesIn, QStringList{folderInMemory ? state.copies() : QDir(folder).canonicalPath()});
     QCOMPARE(entriesOf(folder),
              QStringList{u"index.html"_s}
                  + (folderInMemory ? QStringList() : QStringList{u"source.html"_s}));
