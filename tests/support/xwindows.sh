@@ -10,6 +10,19 @@ fail() {
     exit 1
 }
 
+# Prints the first visible window whose title matches PATTERN, if there is
+# one. Never `search --sync`: a window that closes while xdotool walks the
+# tree (the save dialog, just answered) ends that search with BadWindow.
+titled_window() {
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1)
+    [ -n "$id" ] && echo "$id"
+}
+
+# Prints the first visible window whose title matches PATTERN, waiting up to
+# SECONDS (20 by default) for it.
+window_titled() { wait_until "${2:-20}" titled_window "$1"; }
+
 # Prints the first visible window other than the main one, if there is one.
 other_window() {
     local id

@@ -13,7 +13,7 @@ printf 'the earlier page' > "$work/index.html"
 start_program prlimit --fsize=100 "$program"
 save_as "$work/index"
 
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^htmlpage$' | head -n 1) ||
+box=$(window_titled '^htmlpage$') ||
     fail "no error box$(kill -0 "$pid" 2> /dev/null || echo ': the program ended')"
 xdotool windowfocus --sync "$box"
 xdotool key Return

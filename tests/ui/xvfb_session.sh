@@ -28,7 +28,7 @@ start_program() {
     unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
     QT_QPA_PLATFORM=xcb "$@" &
     pid=$!
-    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window"
+    main=$(window_titled '^Form1$') || fail "no window"
     xdotool windowfocus --sync "$main"
 }
 

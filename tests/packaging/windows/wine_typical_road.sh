@@ -25,7 +25,6 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 paste() {
     printf '%s' "$1" | xclip -selection clipboard
     xdotool key --delay 100 ctrl+v
@@ -35,7 +34,7 @@ keys() { xdotool key --delay 150 "$@"; }
 mkdir "$work/folder.html"
 HTMLPAGE_WINE_DESKTOP=1 "$wine_run" "$portable/htmlpage.exe" > "$work/log" 2>&1 &
 pid=$!
-main=$(window '^Form1$') || fail "no window: $(cat "$work/log")"
+main=$(window_titled '^Form1$' 30) || fail "no window: $(cat "$work/log")"
 xdotool windowfocus --sync "$main"
 
 keys Tab Tab Tab                       # HTML1 has the focus: on to Текст1
@@ -65,7 +64,7 @@ xdotool windowfocus --sync "$dialog"
 keys ctrl+a
 xdotool type --delay 50 "Z:${work//\//\\}\\folder"
 keys Return
-box=$(window '^htmlpage$') || fail "no error box captioned htmlpage"
+box=$(window_titled '^htmlpage$' 30) || fail "no error box captioned htmlpage"
 keys Return
 [ "$(ls -A "$work" | sort | tr '\n' ' ')" = "expected folder.html index.html log " ] || fail "files: $(ls -A "$work")"
 [ -z "$(ls -A "$work/folder.html")" ] || fail "something was written into the folder"
@@ -79,7 +78,7 @@ stamp() { stat -c %.9Y.%i "$work/index.html"; }
 before=$(stamp)
 HTMLPAGE_WINE_DESKTOP=1 "$wine_run" "$portable/htmlpage.exe" "Z:${work//\//\\}\\index.html" > "$work/log" 2>&1 &
 pid=$!
-main=$(window '^Form1$') || fail "no window for the opened page: $(cat "$work/log")"
+main=$(window_titled '^Form1$' 30) || fail "no window for the opened page: $(cat "$work/log")"
 xdotool windowfocus --sync "$main"
 keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return   # from HTML1 to Button2
 dialog=$(dialog_window 30) || fail "no save dialog for the opened page"
