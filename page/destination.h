@@ -2,7 +2,8 @@
 #pragma once
 
 // Where a page is written: each system's half (unix/destination.cpp,
-// win/destination.cpp) opens one, and WritePage writes straight through.
+// win/destination.cpp) opens one as savedecision.h decides, and WritePage
+// writes straight through.
 
 #include <QString>
 

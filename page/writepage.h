@@ -8,11 +8,13 @@
 //                          absolutename.cpp), then the byte order mark and
 //                          the text as UTF-8, slice by slice, into the
 //                          page's destination.
-// 2. <os>/destination.cpp  OpenPageDestination decides how the page is
-//                          written, from what its name is now, once the
-//                          links on its path are known to be trusted
-//                          (<os>/pathwalk.cpp; on Linux the walk also
-//                          finds the page, links and all):
+// 2. <os>/destination.cpp  OpenPageDestination finds what the page's name
+//                          is now, once the links on its path are known to
+//                          be trusted (<os>/pathwalk.cpp; on Linux the walk
+//                          also finds the page, links and all), and
+//                          savedecision.cpp decides from that, the same
+//                          way on both systems, how it is written or why
+//                          it is refused:
 //                          - a new page, or an existing one replaced whole:
 //                            a new file with no name until every byte is
 //                            on disk (<os>/newfile.cpp; on Linux, where a

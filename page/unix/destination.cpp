@@ -3,6 +3,7 @@
 
 #include "inplace.h"
 #include "messages.h"
+#include "savedecision.h"
 
 #include "file.h"
 #include "hiddenfiles.h"
@@ -223,25 +224,39 @@ std::unique_ptr<PageDestination> newPage(const QString &path, WalkedPath walked)
                                                 std::nullopt);
 }
 
-// A page with one name, in a folder that takes a new file, is replaced when
-// the new file can be given all the page is; otherwise it is written in
-// place, which only a saver who may read it can do safely.
+// What the walk shows of the page, before it is opened.
+FoundPage foundByWalk(const WalkedPath &walked)
+{
+    FoundPage found;
+    if (!walked.existing)
+        return found;
+    const mode_t mode = walked.existing->st_mode;
+    found.kind = S_ISDIR(mode) ? FoundPage::Kind::Folder
+        : S_ISREG(mode)        ? FoundPage::Kind::RegularFile
+                               : FoundPage::Kind::OtherFile;
+    // What the kernel's protected_regular refuses.
+    found.strangers = PlantedByStranger(walked.folderStatus, *walked.existing);
+    return found;
+}
+
 std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath walked,
-                                              OpenedPage page,
+                                              FoundPage found, OpenedPage page,
                                               const std::function<qint64()> &pageSize)
 {
-    const bool folderKeepsNames = appendOnly(walked.folder.get());
     PageMetadata metadata(page.fd.get(), page.status);
-    if (const LostOnSave lost = metadata.lostBySaver(); lost != LostOnSave::Nothing)
-        throw wouldLose(path, lost);
-    if (page.status.st_nlink == 1 && !folderKeepsNames && !mountPoint(walked)) {
+    const bool folderKeepsNames = appendOnly(walked.folder.get());
+    found.lost = metadata.lostBySaver();
+    found.otherNames = page.status.st_nlink > 1;
+    found.replaceable = !folderKeepsNames && !mountPoint(walked);
+    found.readable = page.readable;
+    if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
         std::optional<NewFile> file = NewFile::create(walked.folder.get(), walked.folderPath, 0600);
         if (file && metadata.giveBeforeWriting(file->fd()))
             return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
                                                         std::move(metadata));
+        found.newFileKeepsAll = false;
+        DecideSaveOrRefuse(path, found);
     }
-    if (!page.readable)
-        refuse(path, EACCES); // no backup could be kept of the earlier page
     return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(walked),
                                                             std::move(page), std::move(metadata),
                                                             !folderKeepsNames),
@@ -263,20 +278,11 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         if (walk == 0
             && CleanUpAfterKilledSaves(walked.folder.get(), walked.folderPath, walked.name))
             walked = WalkPath(path);
-        if (!walked.existing)
+        const FoundPage found = foundByWalk(walked);
+        if (DecideSaveOrRefuse(path, found).way == SaveWay::NewPage)
             return newPage(path, std::move(walked));
-        if (S_ISDIR(walked.existing->st_mode))
-            refuse(path, EISDIR);
-        // Opening a device or a pipe can itself do something, and writing
-        // to one saves nothing.
-        if (!S_ISREG(walked.existing->st_mode))
-            throw notARegularFileToWrite(path);
-        // What the kernel's protected_regular refuses: a stranger's file in
-        // a shared sticky folder could be read by that stranger.
-        if (PlantedByStranger(walked.folderStatus, *walked.existing))
-            throw strangersFile(path);
         if (std::optional<OpenedPage> page = openExisting(path, walked))
-            return existingPage(path, std::move(walked), std::move(*page), pageSize);
+            return existingPage(path, std::move(walked), found, std::move(*page), pageSize);
     }
     throw keptChanging(path);
 }

@@ -3,6 +3,7 @@
 
 #include "fileio.h"
 #include "messages.h"
+#include "savedecision.h"
 
 #include <cstring>
 
@@ -18,6 +19,11 @@ QString reasonFor(int error)
 void refuse(const QString &path, int error)
 {
     throw cannotCreate(path, reasonFor(error));
+}
+
+QString SystemReasonFor(Refusal refusal)
+{
+    return reasonFor(refusal == Refusal::Folder ? EISDIR : EACCES);
 }
 
 bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
