@@ -102,6 +102,17 @@ Error earlierPageNotSafe(const QString &absolutePath, CopyFolders offered)
                             + why);
 }
 
+Error deviceName(const QString &absolutePath)
+{
+    return cannotCreate(absolutePath,
+                        u"Windows оставляет это имя за устройством: выберите другое"_s);
+}
+
+QString folderUnderName()
+{
+    return u"Под этим именем папка, а страницей можно записать только файл"_s;
+}
+
 Error wouldLose(const QString &absolutePath, LostOnSave what)
 {
     return cannotCreate(absolutePath, u"Сохранение отняло бы у файла %1"_s.arg(lostWords(what)));

@@ -36,6 +36,13 @@ Error keptChanging(const QString &absolutePath);
 enum class CopyFolders { None, OnlyInMemory };
 Error earlierPageNotSafe(const QString &absolutePath, CopyFolders offered);
 
+// A name Windows keeps for a device.
+Error deviceName(const QString &absolutePath);
+
+// The reason for a folder where the page would go, where the system has
+// no words for it.
+QString folderUnderName();
+
 // What writing a page would take from it that the saver cannot give back.
 enum class LostOnSave { Nothing, SetUserIdBit, SetGroupIdBit, Capabilities };
 Error wouldLose(const QString &absolutePath, LostOnSave what);

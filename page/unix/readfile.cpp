@@ -15,6 +15,9 @@ namespace page::detail {
 
 QByteArray ReadPageFile(const QString &path, qint64 limit)
 {
+    // The system would read the name only up to its first NUL: another file.
+    if (path.contains(QChar(0)))
+        throw cannotOpen(path, reasonFor(EINVAL));
     const QByteArray name = FileNameBytes(path);
     // Looked at before it is opened: opening a pipe or a device for reading
     // can block, or do something.

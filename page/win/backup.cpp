@@ -22,11 +22,34 @@ QString privateBackupFolder()
                            : QDir::cleanPath(QDir::fromNativeSeparators(local)) + u"/htmlpage"_s;
 }
 
+// Gives the whole, flushed backup in `hidden` a name of its own, the first
+// of BackupName's that is free: two saves in one second each keep theirs.
+bool nameBackup(const QString &hidden, const QString &folder, const QString &pageName,
+                Backup &backup)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        backup.path = folder + u'/' + BackupName(pageName, attempt);
+        if (MoveFileExW(nativeOf(hidden).c_str(), nativeOf(backup.path).c_str(),
+                        MOVEFILE_WRITE_THROUGH))
+            return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+// Removes the private folder once nothing is left in it; a folder that
+// holds anything stays.
+void removeIfEmpty(const QString &folder)
+{
+    if (folder == privateBackupFolder())
+        RemoveDirectoryW(nativeOf(folder).c_str());
+}
+
 } // namespace
 
 Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QString &pagePath)
 {
-    const QString name = BackupName(pageName);
     for (const QString &folder : {folderOf(pagePath), privateBackupFolder()}) {
         if (folder.isEmpty() || !QDir().mkpath(folder))
             continue;
@@ -34,15 +57,14 @@ Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QStri
         Backup backup;
         // Open to no one the page is not, from its first byte on.
         backup.file = CreateNewFile(folder, hidden, PageMetadata(page));
-        backup.path = folder + u'/' + name;
         if (backup.file.isValid() && copyContents(page, backup.file.get(), size)
-            && FlushFileBuffers(backup.file.get())
-            && MoveFileExW(nativeOf(hidden).c_str(), nativeOf(backup.path).c_str(),
-                           MOVEFILE_WRITE_THROUGH))
+            && FlushFileBuffers(backup.file.get()) && KeepOnClose(backup.file.get())
+            && nameBackup(hidden, folder, pageName, backup))
             return backup;
         backup.file.reset();
         if (!hidden.isEmpty())
             DeleteFileW(nativeOf(hidden).c_str());
+        removeIfEmpty(folder);
     }
     throw streamWriteError();
 }
@@ -50,7 +72,10 @@ Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QStri
 bool RemoveBackup(Backup &backup)
 {
     backup.file.reset();
-    return DeleteFileW(nativeOf(backup.path).c_str());
+    if (!DeleteFileW(nativeOf(backup.path).c_str()))
+        return false;
+    removeIfEmpty(folderOf(backup.path));
+    return true;
 }
 
 } // namespace page::detail

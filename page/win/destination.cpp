@@ -3,6 +3,7 @@
 
 #include "inplace.h"
 #include "messages.h"
+#include "savedecision.h"
 
 #include "backup.h"
 #include "file.h"
@@ -21,10 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace page::detail {
 
 namespace {
-
-// The reason given for a name that is a device or a pipe: something is
-// there, and it is not a page to replace.
-constexpr DWORD NotARegularFile = ERROR_FILE_EXISTS;
 
 struct ExistingPage
 {
@@ -57,27 +54,58 @@ QString finalPathOf(HANDLE file, const QString &path)
     return QDir::fromNativeSeparators(reached);
 }
 
-// The page that is there, opened for reading and writing but not changed;
-// nullopt when there is none yet. Only a file on disk is kept open: a
-// folder, a device or a pipe is refused.
-std::optional<ExistingPage> openExistingPage(const QString &path)
+UniqueHandle openPage(const QString &path, DWORD access)
 {
-    ExistingPage page;
-    page.handle = UniqueHandle(CreateFileW(nativeOf(path).c_str(), GENERIC_WRITE | GENERIC_READ,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!page.handle.isValid()) {
+    // Backup semantics: a folder opens too, and is seen as one.
+    return UniqueHandle(CreateFileW(nativeOf(path).c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// What is under the page's name, seen without opening it for writing.
+FoundPage lookAt(const QString &path)
+{
+    FoundPage found;
+    const UniqueHandle entry = openPage(path, FILE_READ_ATTRIBUTES | READ_CONTROL);
+    if (!entry.isValid()) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
-            return std::nullopt;
-        refuse(path, error);
+        if (error != ERROR_FILE_NOT_FOUND)
+            refuse(path, error);
+        return found;
     }
-    if (GetFileType(page.handle.get()) != FILE_TYPE_DISK
-        || !GetFileInformationByHandle(page.handle.get(), &page.information)
-        || (page.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        refuse(path, NotARegularFile);
-    page.finalPath = finalPathOf(page.handle.get(), path);
-    return page;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(entry.get()) != FILE_TYPE_DISK
+        || !GetFileInformationByHandle(entry.get(), &information))
+        found.kind = FoundPage::Kind::OtherFile;
+    else if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        found.kind = FoundPage::Kind::Folder;
+    else
+        found.kind = FoundPage::Kind::RegularFile;
+    found.strangers = PlantedByStranger(entry.get(), folderOf(finalPathOf(entry.get(), path)));
+    return found;
+}
+
+// The page, opened to be written but not changed, with as much of reading
+// it and deleting it (which a replace needs) as the saver may have.
+ExistingPage openExisting(const QString &path, FoundPage &found)
+{
+    for (const DWORD extra : {GENERIC_READ | DELETE, DWORD(GENERIC_READ), DWORD(DELETE), 0ul}) {
+        ExistingPage page;
+        page.handle = openPage(path, GENERIC_WRITE | READ_CONTROL | extra);
+        if (!page.handle.isValid() && GetLastError() == ERROR_ACCESS_DENIED)
+            continue;
+        if (!page.handle.isValid()
+            || !GetFileInformationByHandle(page.handle.get(), &page.information))
+            refuse(path, GetLastError());
+        found.readable = extra & GENERIC_READ;
+        found.replaceable = extra & DELETE;
+        found.otherNames = page.information.nNumberOfLinks > 1;
+        // A file that takes the page's place is the saver's.
+        found.newFileKeepsAll = OwnedBySaver(page.handle.get());
+        page.finalPath = finalPathOf(page.handle.get(), path);
+        return page;
+    }
+    refuse(path, ERROR_ACCESS_DENIED);
 }
 
 // The page goes to a new file beside it, which takes the page's name once
@@ -110,8 +138,9 @@ public:
 
     void commit() override
     {
-        // Only a page known to be on disk takes the name.
-        if (!FlushFileBuffers(m_file.get()) || !m_file.close())
+        // Only a page known to be on disk takes the name, and only a page
+        // about to take it outlives its handle.
+        if (!FlushFileBuffers(m_file.get()) || !KeepOnClose(m_file.get()) || !m_file.close())
             throw streamWriteError();
         if (m_page)
             replace();
@@ -146,8 +175,11 @@ private:
             DeleteFileW(nativeOf(backup).c_str());
             return;
         }
+        // The earlier page back in place: the save failed for the reason
+        // the new page could not be moved.
+        const DWORD moveError = GetLastError();
         if (MoveFileExW(nativeOf(backup).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH))
-            refuse(m_path, error);
+            refuse(m_path, moveError);
         m_filePath.clear(); // kept: the earlier page is in the backup
         throw streamWriteErrorKeptBackup(backup);
     }
@@ -226,6 +258,15 @@ private:
     Backup m_backup;
 };
 
+std::unique_ptr<PageDestination> newPage(const QString &path)
+{
+    QString filePath;
+    UniqueHandle file = CreateNewFile(folderOf(path), filePath);
+    if (!file.isValid())
+        refuse(path, GetLastError());
+    return std::make_unique<NewFileDestination>(path, std::nullopt, std::move(file), filePath);
+}
+
 } // namespace
 
 std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
@@ -234,22 +275,26 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
     // The system would read the name only up to its first NUL.
     if (path.contains(QChar(0)))
         refuse(path, ERROR_INVALID_NAME);
+    if (NamesADevice(path))
+        throw deviceName(path);
     RefuseStrangersLinks(path);
-    std::optional<ExistingPage> page = openExistingPage(path);
-    // A replace would leave the page's other names with the old text.
-    if (!page || page->information.nNumberOfLinks == 1) {
+    FoundPage found = lookAt(path);
+    if (DecideSaveOrRefuse(path, found).way == SaveWay::NewPage)
+        return newPage(path);
+    ExistingPage page = openExisting(path, found);
+    if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
         QString filePath;
         // The new page is open to no one the earlier one is not, from its
         // first byte on.
-        UniqueHandle file = CreateNewFile(folderOf(page ? page->finalPath : path), filePath,
-                                          PageMetadata(page ? page->handle.get() : nullptr));
+        UniqueHandle file =
+            CreateNewFile(folderOf(page.finalPath), filePath, PageMetadata(page.handle.get()));
         if (file.isValid())
             return std::make_unique<NewFileDestination>(path, std::move(page), std::move(file),
                                                         filePath);
-        if (!page)
-            refuse(path, GetLastError());
+        found.newFileKeepsAll = false;
+        DecideSaveOrRefuse(path, found);
     }
-    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(*page)), pageSize());
+    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(page)), pageSize());
 }
 
 } // namespace page::detail

@@ -3,10 +3,14 @@
 
 #include "fileio.h"
 #include "messages.h"
+#include "savedecision.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace page::detail {
 
@@ -24,6 +28,21 @@ QString reasonFor(DWORD error)
 void refuse(const QString &path, DWORD error)
 {
     throw cannotCreate(path, reasonFor(error));
+}
+
+QString SystemReasonFor(Refusal refusal)
+{
+    // Windows has no words of its own for a folder under the name: opening
+    // one for writing says "Access is denied", which misleads.
+    return refusal == Refusal::Folder ? folderUnderName() : reasonFor(ERROR_ACCESS_DENIED);
+}
+
+bool NamesADevice(const QString &path)
+{
+    static const QRegularExpression device(
+        uR"(^(con|prn|aux|nul|conin\$|conout\$|(com|lpt)[0-9\x{b9}\x{b2}\x{b3}]) *(\..*)?$)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return device.match(path.mid(path.lastIndexOf(u'/') + 1)).hasMatch();
 }
 
 QString folderOf(const QString &path)

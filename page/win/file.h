@@ -58,6 +58,11 @@ QString reasonFor(DWORD error);
 // Throws cannotCreate for `path` with the reason for `error`.
 [[noreturn]] void refuse(const QString &path, DWORD error);
 
+// Whether the last name of `path` is one Windows keeps for a device (con,
+// nul, com1, lpt1... whatever follows its first dot): a file so named,
+// made through "\\?\", is one other programs cannot open.
+bool NamesADevice(const QString &path);
+
 // The folder of an absolute path with forward slashes.
 QString folderOf(const QString &path);
 

@@ -143,12 +143,33 @@ bool PlantedByStranger(PSECURITY_DESCRIPTOR folder, PSID linkOwner, PSID saver)
     return OthersMayAdd(present ? access : nullptr, folderOwner, saver);
 }
 
-void RefuseStrangersLinks(const QString &path)
+bool PlantedByStranger(HANDLE entry, const QString &folderPath)
 {
     const std::vector<BYTE> token = SaverToken();
     if (token.empty())
-        return;
+        return false;
     PSID saver = reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid;
+    const SecurityDescriptor entryDescriptor = DescriptorOf(entry);
+    PSID owner = entryDescriptor ? OwnerOf(entryDescriptor.get()) : nullptr;
+    if (owner && EqualSid(owner, saver))
+        return false;
+    const UniqueHandle folder = OpenEntry(folderPath, READ_CONTROL, 0);
+    const SecurityDescriptor folderDescriptor = DescriptorOf(folder.get());
+    // A folder that hides who may add to it may be anyone's to add to.
+    return !folderDescriptor || PlantedByStranger(folderDescriptor.get(), owner, saver);
+}
+
+bool OwnedBySaver(HANDLE file)
+{
+    const std::vector<BYTE> token = SaverToken();
+    const SecurityDescriptor descriptor = DescriptorOf(file);
+    PSID owner = descriptor ? OwnerOf(descriptor.get()) : nullptr;
+    return !token.empty() && owner
+        && EqualSid(owner, reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid);
+}
+
+void RefuseStrangersLinks(const QString &path)
+{
     const qsizetype root = RootLength(path);
     for (qsizetype from = root; root > 0 && from < path.size();) {
         const qsizetype start = from;
@@ -159,18 +180,17 @@ void RefuseStrangersLinks(const QString &path)
         const QString entryPath = path.left(end);
         const UniqueHandle entry =
             OpenEntry(entryPath, FILE_READ_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT);
-        if (!entry.isValid())
-            return; // the rest is not there yet; the save says why, if it must
+        if (!entry.isValid()) {
+            const DWORD error = GetLastError();
+            // The rest is not there yet; the save says why, if it must.
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return;
+            refuse(path, error);
+        }
         if (!IsLink(entry.get()))
             continue;
         const UniqueHandle link = OpenEntry(entryPath, READ_CONTROL, FILE_FLAG_OPEN_REPARSE_POINT);
-        const UniqueHandle folder =
-            OpenEntry(path.left(std::max(start - 1, root)), READ_CONTROL, 0);
-        const SecurityDescriptor linkDescriptor = DescriptorOf(link.get());
-        const SecurityDescriptor folderDescriptor = DescriptorOf(folder.get());
-        if (folderDescriptor
-            && PlantedByStranger(folderDescriptor.get(),
-                                 linkDescriptor ? OwnerOf(linkDescriptor.get()) : nullptr, saver))
+        if (PlantedByStranger(link.get(), path.left(std::max(start - 1, root))))
             throw strangersLink(path);
     }
 }

@@ -11,6 +11,9 @@ namespace page::detail {
 
 QByteArray ReadPageFile(const QString &path, qint64 limit)
 {
+    // The system would read the name only up to its first NUL: another file.
+    if (path.contains(QChar(0)))
+        throw cannotOpen(path, reasonFor(ERROR_INVALID_NAME));
     // A folder is refused here, by the system.
     UniqueHandle file(CreateFileW(nativeOf(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

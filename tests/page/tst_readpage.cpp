@@ -170,6 +170,9 @@ void TestReadPage::readPage_refused_data()
     QTest::newRow("a surrogate written as UTF-8") << u"surrogate.html"_s << 0 << notUtf8;
     QTest::newRow("UTF-16 with its byte order mark") << u"utf16.html"_s << 0 << notUtf8;
     QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0 << message::reason::TooLarge;
+    // The system would read the name only up to the NUL: another file.
+    QTest::newRow("NUL in the name")
+        << u"latin1.html"_s + QChar(0) + u".txt"_s << SystemError::InvalidName << QString();
 }
 
 void TestReadPage::readPage_refused()
@@ -180,8 +183,10 @@ void TestReadPage::readPage_refused()
     QTemporaryDir dir;
     QVERIFY(makeUnopenablePages(dir.path()));
 
+    // A NUL shows as the symbol for it.
+    const QString shown = dir.filePath(name).replace(QChar(0), QChar(0x2400));
     QCOMPARE(failureToOpen(dir.filePath(name)),
-             message::cannotOpen(dir.filePath(name), error ? systemReason(error) : reason));
+             message::cannotOpen(shown, error ? systemReason(error) : reason));
 }
 
 void TestReadPage::readPage_atTheLimit_data()

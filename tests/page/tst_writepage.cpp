@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page.h"
 
+#include "backupname.h"
+
 #include "files.h"
 #include "initialtexts.h"
 #include "messages.h"
@@ -8,10 +10,14 @@
 #include "systemreason.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTime>
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include "win/newfile.h"
+#else
 #include <sys/stat.h>
 #endif
 
@@ -31,6 +37,11 @@ private Q_SLOTS:
     void writePage_cannotCreate();
     void writePage_longPathsAndNames_data();
     void writePage_longPathsAndNames();
+    void writePage_inPlace_backupNamesTaken();
+#ifdef Q_OS_WIN
+    void hiddenFile_goneWithItsHandle_data();
+    void hiddenFile_goneWithItsHandle();
+#endif
 };
 
 namespace {
@@ -158,42 +169,49 @@ void TestWritePage::writePage_cannotCreate_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reportedPath");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder does not exist")
-        << u"missing/index.html"_s << u"missing/index.html"_s << SystemError::MissingFolder;
+    QTest::newRow("folder does not exist") << u"missing/index.html"_s << u"missing/index.html"_s
+                                           << systemReason(SystemError::MissingFolder);
     QTest::newRow("parent is a regular file")
-        << u"file/index.html"_s << u"file/index.html"_s << SystemError::ParentIsAFile;
-    QTest::newRow("target is a folder")
-        << u"folder"_s << u"folder"_s << SystemError::TargetIsAFolder;
+        << u"file/index.html"_s << u"file/index.html"_s << systemReason(SystemError::ParentIsAFile);
+    QTest::newRow("target is a folder") << u"folder"_s << u"folder"_s << message::folderUnderName();
     const QString tooLong = QString(252, u'n') + u".html"_s;
     QTest::newRow("name longer than the file system allows")
-        << tooLong << tooLong << SystemError::NameTooLong;
+        << tooLong << tooLong << systemReason(SystemError::NameTooLong);
 #ifdef Q_OS_WIN // Windows takes ".." by name
     QTest::newRow("path reported clean")
-        << u"folder/../missing/x"_s << u"missing/x"_s << SystemError::MissingFolder;
+        << u"folder/../missing/x"_s << u"missing/x"_s << systemReason(SystemError::MissingFolder);
 #else // Linux takes ".." where the folder is: the path is reported as given
-    QTest::newRow("path reported as given")
-        << u"folder/../missing/x"_s << u"folder/../missing/x"_s << SystemError::MissingFolder;
+    QTest::newRow("path reported as given") << u"folder/../missing/x"_s << u"folder/../missing/x"_s
+                                            << systemReason(SystemError::MissingFolder);
 #endif
     // The system would read the name only up to the NUL: "file", which
     // exists. The message shows the NUL as the symbol for it.
-    QTest::newRow("NUL in the name")
-        << u"file"_s + QChar(0) + u"x.html"_s << u"file\u2400x.html"_s << SystemError::InvalidName;
+    QTest::newRow("NUL in the name") << u"file"_s + QChar(0) + u"x.html"_s << u"file\u2400x.html"_s
+                                     << systemReason(SystemError::InvalidName);
+#ifdef Q_OS_WIN
+    // Through "\\?\" such a name would become a file other programs
+    // cannot open; without it, the device itself.
+    for (const QString &device : {u"con.html"_s, u"NUL.txt.html"_s, u"com1 .html"_s,
+                                  u"lpt\u00b9.html"_s, u"conout$.html"_s})
+        QTest::addRow("device name %s", qPrintable(device))
+            << device << device << message::reason::DeviceName;
+#endif
 }
 
 void TestWritePage::writePage_cannotCreate()
 {
     QFETCH(QString, name);
     QFETCH(QString, reportedPath);
-    QFETCH(int, error);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(u"file"_s), "keep"));
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
     const QStringList before = entriesOf(dir.path());
 
     QCOMPARE(failureOf(dir.filePath(name), u"page"_s),
-             cannotCreate(dir.filePath(reportedPath), error));
+             cannotCreate(dir.filePath(reportedPath), reason));
     QCOMPARE(entriesOf(dir.path()), before);
     QCOMPARE(readBytes(dir.filePath(u"file"_s)), QByteArray("keep"));
 }
@@ -238,3 +256,60 @@ void TestWritePage::writePage_longPathsAndNames()
 
 QTEST_GUILESS_MAIN(TestWritePage)
 #include "tst_writepage.moc"
+
+// Copies of the page left beside it this second (a crash's, another
+// program's save) are kept, and the save takes the next free name there.
+void TestWritePage::writePage_inPlace_backupNamesTaken()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(writeBytes(path, "earlier"));
+    QVERIFY(hardLink(path, dir.filePath(u"other.html"_s))); // written in place
+#ifdef Q_OS_WIN
+    // No other folder to fall back on: the copy must go beside the page.
+    const QByteArray local = qgetenv("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", QFile::encodeName(path));
+    const auto restore = qScopeGuard([&] { qputenv("LOCALAPPDATA", local); });
+#endif
+    // A second of its own, so that the save's names are the ones planted.
+    QTest::qSleep(1000 - QTime::currentTime().msec() + 10);
+    QStringList planted;
+    for (const int attempt : {0, 1}) {
+        planted << page::detail::BackupName(u"index.html"_s, attempt);
+        QVERIFY(writeBytes(dir.filePath(planted.back()), "a crash's copy"));
+    }
+
+    WritePage(path, u"new"_s);
+
+    QCOMPARE(readBytes(path), withByteOrderMark(u"new"_s));
+    QCOMPARE(readBytes(dir.filePath(u"other.html"_s)), withByteOrderMark(u"new"_s));
+    for (const QString &name : std::as_const(planted))
+        QCOMPARE(readBytes(dir.filePath(name)), QByteArray("a crash's copy"));
+    QCOMPARE(entriesOf(dir.path()).size(), 2 + planted.size());
+}
+
+#ifdef Q_OS_WIN
+// A killed program's handles close as these do: its hidden file goes with
+// them, unless it was about to take a name.
+void TestWritePage::hiddenFile_goneWithItsHandle_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("killed while being written") << false;
+    QTest::newRow("about to take its name") << true;
+}
+
+void TestWritePage::hiddenFile_goneWithItsHandle()
+{
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    QString name;
+    page::detail::UniqueHandle file = page::detail::CreateNewFile(dir.path(), name);
+    QVERIFY(file.isValid());
+    QVERIFY(page::detail::writeAll(file.get(), "page", 4));
+    if (kept)
+        QVERIFY(page::detail::KeepOnClose(file.get()));
+    file.reset();
+
+    QCOMPARE(entriesOf(dir.path()).size(), kept ? 1 : 0);
+}
+#endif

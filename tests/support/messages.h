@@ -23,6 +23,16 @@ inline QString cannotCreate(const QString &path, int systemError)
     return cannotCreate(path, systemReason(systemError));
 }
 
+// A folder under the page's name: the system's words where it has them.
+inline QString folderUnderName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Под этим именем папка, а страницей можно записать только файл");
+#else
+    return systemReason(EISDIR);
+#endif
+}
+
 inline QString cannotOpen(const QString &path, const QString &reason)
 {
     return QStringLiteral("Не удаётся открыть файл \"%1\". %2")
@@ -70,6 +80,9 @@ inline const QString StrangersFile = QStringLiteral(
 inline const QString StrangersLink =
     QStringLiteral("Ссылка на пути принадлежит другому пользователю и лежит в папке, куда пишут "
                    "и другие: по ней программа не переходит");
+// A name Windows keeps for a device.
+inline const QString DeviceName =
+    QStringLiteral("Windows оставляет это имя за устройством: выберите другое");
 inline const QString KeptChanging =
     QStringLiteral("Страница всё время менялась, пока её сохраняли");
 // No folder at all takes a copy of a page that must be written in place.

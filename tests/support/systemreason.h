@@ -29,7 +29,6 @@ inline QString systemReason(int error)
 namespace SystemError {
 constexpr int MissingFolder = ERROR_PATH_NOT_FOUND;
 constexpr int ParentIsAFile = ERROR_PATH_NOT_FOUND;
-constexpr int TargetIsAFolder = ERROR_ACCESS_DENIED;
 constexpr int NameTooLong = ERROR_FILE_NOT_FOUND;
 constexpr int NoPermission = ERROR_ACCESS_DENIED;
 // Windows allows no " < > in a name.
@@ -52,7 +51,6 @@ inline QString systemReason(int error)
 namespace SystemError {
 constexpr int MissingFolder = ENOENT;
 constexpr int ParentIsAFile = ENOTDIR;
-constexpr int TargetIsAFolder = EISDIR;
 constexpr int NameTooLong = ENAMETOOLONG;
 constexpr int NoPermission = EACCES;
 // Allowed in a name here: the folder just does not exist, and a name with

@@ -54,33 +54,35 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing_data()
 {
     QTest::addColumn<FaultDuringSave::Kind>("fault");
     QTest::addColumn<QString>("typedName"); // in the folder where the fault applies
-    QTest::addColumn<int>("error"); // the system's code; 0 for "Stream write error"
+    QTest::addColumn<QString>("reason"); // empty for "Stream write error"
     QTest::addColumn<bool>("secondName"); // the earlier page has one: it is written in place
 
     const QString longName(252, u'n'); // fits the dialog; with ".html" it is too long
-    QTest::newRow("folder does not exist")
-        << FaultDuringSave::None << u"missing/index"_s << SystemError::MissingFolder << false;
-    QTest::newRow("parent is a regular file")
-        << FaultDuringSave::None << u"file/index"_s << SystemError::ParentIsAFile << false;
+    QTest::newRow("folder does not exist") << FaultDuringSave::None << u"missing/index"_s
+                                           << systemReason(SystemError::MissingFolder) << false;
+    QTest::newRow("parent is a regular file") << FaultDuringSave::None << u"file/index"_s
+                                              << systemReason(SystemError::ParentIsAFile) << false;
     QTest::newRow("folder name that looks like markup")
         << FaultDuringSave::None << u"<h1>R&amp;D</h1>/index"_s
-        << SystemError::AngleBracketsInAFolderName << false;
+        << systemReason(SystemError::AngleBracketsInAFolderName) << false;
     QTest::newRow("target is a folder")
-        << FaultDuringSave::None << u"page"_s << SystemError::TargetIsAFolder << false;
+        << FaultDuringSave::None << u"page"_s << message::folderUnderName() << false;
     QTest::newRow("name longer than the file system allows")
-        << FaultDuringSave::None << longName << SystemError::NameTooLong << false;
-    QTest::newRow("disk fills midway") << FaultDuringSave::DiskFull << u"index"_s << 0 << false;
+        << FaultDuringSave::None << longName << systemReason(SystemError::NameTooLong) << false;
+    QTest::newRow("disk fills midway")
+        << FaultDuringSave::DiskFull << u"index"_s << QString() << false;
     QTest::newRow("folder without write permission")
-        << FaultDuringSave::NoWritePermission << u"index"_s << SystemError::NoPermission << false;
+        << FaultDuringSave::NoWritePermission << u"index"_s
+        << systemReason(SystemError::NoPermission) << false;
     QTest::newRow("disk fills midway, page written in place")
-        << FaultDuringSave::DiskFull << u"index"_s << 0 << true;
+        << FaultDuringSave::DiskFull << u"index"_s << QString() << true;
 }
 
 void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
 {
     QFETCH(FaultDuringSave::Kind, fault);
     QFETCH(QString, typedName);
-    QFETCH(int, error);
+    QFETCH(QString, reason);
     QFETCH(bool, secondName);
 
     QTemporaryDir dir;
@@ -129,8 +131,8 @@ void TestSaveFaults::saveFails_showsErrorAndChangesNothing()
     QVERIFY(saved.dialog.shown);
     QVERIFY(box.shown);
     QCOMPARE(box.text,
-             message::inErrorBox(error ? message::cannotCreate(target, error)
-                                       : message::StreamWriteError));
+             message::inErrorBox(reason.isEmpty() ? message::StreamWriteError
+                                                  : message::cannotCreate(target, reason)));
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.caption, QCoreApplication::applicationName());
     QCOMPARE(box.caption, u"tst_savefaults"_s);
