@@ -114,9 +114,10 @@ ExistingPage openExisting(const QString &path, FoundPage &found)
 class NewFileDestination final : public PageDestination
 {
 public:
-    NewFileDestination(const QString &path, std::optional<ExistingPage> page, UniqueHandle file,
-                       const QString &filePath)
+    NewFileDestination(const QString &path, const QString &target, std::optional<ExistingPage> page,
+                       UniqueHandle file, const QString &filePath)
         : m_path(path)
+        , m_target(target)
         , m_page(std::move(page))
         , m_file(std::move(file))
         , m_filePath(filePath)
@@ -142,39 +143,41 @@ public:
         // about to take it outlives its handle.
         if (!FlushFileBuffers(m_file.get()) || !KeepOnClose(m_file.get()) || !m_file.close())
             throw streamWriteError();
+        QString earlier;
         if (m_page)
-            replace();
-        else if (!MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(m_path).c_str(),
+            earlier = replace();
+        else if (!MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(m_target).c_str(),
                               MOVEFILE_WRITE_THROUGH))
             refuse(m_path, GetLastError());
         m_filePath.clear();
+        // The page is saved; the earlier one goes, or the message names it
+        // (another program may hold it open).
+        if (!earlier.isEmpty() && !DeleteFileW(nativeOf(earlier).c_str()))
+            throw backupLeft(earlier, reasonFor(GetLastError()));
     }
 
 private:
     // With a name for the earlier page while the new one takes its place:
     // where ReplaceFile stops halfway (1177), the earlier page is there, not
     // gone, and the new one is moved into place after all, or the earlier
-    // one back. Neither is ever deleted while it is the only one.
-    void replace()
+    // one back. Neither is ever deleted while it is the only one. Returns
+    // the name the earlier page was given, to be removed.
+    QString replace()
     {
-        const QString target = m_page->finalPath;
+        const QString &target = m_target;
         const QString backup = folderOf(target) + u"/.htmlpage-earlier-"
             + QString::number(GetCurrentProcessId()) + u'-' + QString::number(GetTickCount64());
         m_page.reset();
         if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_filePath).c_str(),
                          nativeOf(backup).c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                         nullptr)) {
-            DeleteFileW(nativeOf(backup).c_str());
-            return;
-        }
+                         nullptr))
+            return backup;
         const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
             refuse(m_path, error); // both as they were
         if (MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(target).c_str(),
-                        MOVEFILE_WRITE_THROUGH)) {
-            DeleteFileW(nativeOf(backup).c_str());
-            return;
-        }
+                        MOVEFILE_WRITE_THROUGH))
+            return backup;
         // The earlier page back in place: the save failed for the reason
         // the new page could not be moved.
         const DWORD moveError = GetLastError();
@@ -185,6 +188,7 @@ private:
     }
 
     QString m_path; // as the user named it, for messages
+    QString m_target; // where the page goes, links followed
     std::optional<ExistingPage> m_page;
     UniqueHandle m_file;
     QString m_filePath; // empty once it has the page's name
@@ -258,13 +262,34 @@ private:
     Backup m_backup;
 };
 
+// Where a new page named `path` goes: that name, or where a link under it
+// leads to nothing yet, there, as on Linux.
+QString newPageTarget(const QString &path)
+{
+    const UniqueHandle link(
+        CreateFileW(nativeOf(path).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!link.isValid())
+        return path;
+    // The system follows the link to make the file it leads to, which
+    // tells where that is, and deletes it again.
+    const UniqueHandle target(CreateFileW(nativeOf(path).c_str(), DELETE, 0, nullptr, CREATE_NEW,
+                                          FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!target.isValid())
+        refuse(path, GetLastError());
+    return finalPathOf(target.get(), path);
+}
+
 std::unique_ptr<PageDestination> newPage(const QString &path)
 {
+    const QString target = newPageTarget(path);
     QString filePath;
-    UniqueHandle file = CreateNewFile(folderOf(path), filePath);
+    UniqueHandle file = CreateNewFile(folderOf(target), filePath);
     if (!file.isValid())
         refuse(path, GetLastError());
-    return std::make_unique<NewFileDestination>(path, std::nullopt, std::move(file), filePath);
+    return std::make_unique<NewFileDestination>(path, target, std::nullopt, std::move(file),
+                                                filePath);
 }
 
 } // namespace
@@ -288,9 +313,11 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         // first byte on.
         UniqueHandle file =
             CreateNewFile(folderOf(page.finalPath), filePath, PageMetadata(page.handle.get()));
-        if (file.isValid())
-            return std::make_unique<NewFileDestination>(path, std::move(page), std::move(file),
-                                                        filePath);
+        if (file.isValid()) {
+            const QString target = page.finalPath; // before the page is moved
+            return std::make_unique<NewFileDestination>(path, target, std::move(page),
+                                                        std::move(file), filePath);
+        }
         found.newFileKeepsAll = false;
         DecideSaveOrRefuse(path, found);
     }
