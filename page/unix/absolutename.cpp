@@ -4,13 +4,32 @@
 #include "file.h"
 #include "messages.h"
 
-#include <QByteArray>
+#include <QByteArrayList>
 
 #include <cerrno>
 
 #include <unistd.h>
 
 namespace page {
+
+namespace {
+
+// Why `folder` (absolute) does not lead to a folder, name by name as the
+// save walks it: any length, the saver's own rights; 0 where it does.
+int unreachable(const QByteArray &folder)
+{
+    detail::UniqueFd at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const QByteArray &name : folder.split('/')) {
+        if (!at.isValid())
+            return errno;
+        if (!name.isEmpty())
+            at = detail::UniqueFd(
+                ::openat(at.get(), name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return at.isValid() ? 0 : errno;
+}
+
+} // namespace
 
 QString AbsolutePageName(const QString &fileName, QString *reason)
 {
@@ -36,8 +55,8 @@ QString AbsolutePageName(const QString &fileName, QString *reason)
     // elsewhere.
     if (!folder.startsWith('/'))
         return unnamed(ENOENT);
-    if (::access(folder.constData(), F_OK) != 0)
-        return unnamed(errno);
+    if (const int error = unreachable(folder))
+        return unnamed(error);
     const QString absolute = FileNameFromBytes(folder);
     return absolute.endsWith(u'/') ? QString(absolute + fileName)
                                    : QString(absolute + u'/' + fileName);

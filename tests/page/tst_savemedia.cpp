@@ -120,6 +120,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
+Q_DECLARE_METATYPE(syscalls::Call)
 
 class TestSaveMedia : public QObject
 {
@@ -128,6 +129,8 @@ class TestSaveMedia : public QObject
 private Q_SLOTS:
     void fatAndExfat_newAndReplacedPages_data();
     void fatAndExfat_newAndReplacedPages();
+    void fat_nameTakenOrRenameFailing_data();
+    void fat_nameTakenOrRenameFailing();
     void hiddenFiles_onlyKilledSavesOwnGo_data();
     void hiddenFiles_onlyKilledSavesOwnGo();
     void hiddenFile_ofARunningSave_stays();
@@ -168,6 +171,55 @@ void TestSaveMedia::fatAndExfat_newAndReplacedPages()
     QCOMPARE(failureOf(path, NewText + NewText), QString());
     QCOMPARE(readBytes(path), withByteOrderMark(NewText + NewText));
     QCOMPARE(entriesOf(mount.path()), QStringList{u"index.html"_s});
+}
+
+// Where FAT gives a new page its name, someone else may take the name
+// first, or the rename may fail: the save is refused with the system's
+// reason, what was planted is kept, and nothing of the save's is left.
+void TestSaveMedia::fat_nameTakenOrRenameFailing_data()
+{
+    QTest::addColumn<bool>("noRenameFlags"); // FUSE's FAT: a placeholder first
+    QTest::addColumn<syscalls::Call>("at"); // the call on the page's name
+    QTest::addColumn<int>("refusal"); // that call's error; 0: a file planted before it
+    QTest::addColumn<int>("reason");
+
+    QTest::newRow("planted before the rename that replaces nothing")
+        << false << syscalls::Call::Rename << 0 << EEXIST;
+    QTest::newRow("planted before the placeholder")
+        << true << syscalls::Call::Open << 0 << EEXIST;
+    QTest::newRow("the rename onto the placeholder fails")
+        << true << syscalls::Call::Rename << EIO << EIO;
+}
+
+void TestSaveMedia::fat_nameTakenOrRenameFailing()
+{
+    QFETCH(bool, noRenameFlags);
+    QFETCH(syscalls::Call, at);
+    QFETCH(int, refusal);
+    QFETCH(int, reason);
+    StateFolder state;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.html"_s);
+    bool met = false;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            actAsFat(event, noRenameFlags);
+            if (met || event.refusal || event.call != at || event.name != "index.html")
+                return;
+            met = true;
+            if (refusal)
+                event.refuse(refusal);
+            else
+                QVERIFY(writeBytes(path, "planted"));
+        });
+        QCOMPARE(failureOf(path, NewText), message::cannotCreate(path, reason));
+    }
+
+    QVERIFY(met);
+    QCOMPARE(entriesOf(dir.path()), refusal ? QStringList() : QStringList{u"index.html"_s});
+    if (!refusal)
+        QCOMPARE(readBytes(path), QByteArray("planted"));
+    QCOMPARE(state.records(), QStringList());
 }
 
 // What a killed save leaves, and what only looks like it: a hidden file

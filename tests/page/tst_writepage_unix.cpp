@@ -6,6 +6,7 @@
 #include "savefailure.h"
 #include "filesizelimit.h"
 #include "systemreason.h"
+#include "unprivileged.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void linkChain_asLongAsTheKernelFollows();
     void relativeName_workingFolderGone_refused();
     void relativeName_workingFolderDeep_landsThere();
+    void relativeName_workingFolderUnreachable_refused();
 };
 
 namespace {
@@ -275,7 +277,8 @@ void TestWritePageUnix::relativeName_workingFolderGone_refused()
     QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
 }
 
-// Deeper than PATH_MAX: the page lands there, or is refused; never in "/".
+// Deeper than PATH_MAX: the system names the folder all the same, given
+// room, and the page lands there; never in "/".
 void TestWritePageUnix::relativeName_workingFolderDeep_landsThere()
 {
     const QString working = QDir::currentPath();
@@ -295,9 +298,28 @@ void TestWritePageUnix::relativeName_workingFolderDeep_landsThere()
         QVERIFY(QDir::setCurrent(u".."_s) && QDir().rmdir(level));
     QDir::setCurrent(working);
 
-    QVERIFY2(landed != !failure.isEmpty(), qPrintable(failure));
-    QVERIFY(landed || failure.contains(message::reason::WorkingFolderUnnamed(QString())));
+    QCOMPARE(failure, QString());
+    QVERIFY(landed);
     QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
+}
+
+// A working folder inside one the saver may not search: the system still
+// names it, but no path reaches it. Refused as unnamed, for that reason.
+void TestWritePageUnix::relativeName_workingFolderUnreachable_refused()
+{
+    const QString working = QDir::currentPath();
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkpath(u"closed/inside"_s));
+    QCOMPARE(::chmod(QFile::encodeName(top.filePath(u"closed"_s)).constData(), 0700), 0);
+    QVERIFY(QDir::setCurrent(top.filePath(u"closed/inside"_s)));
+
+    const QString failure = failureAsNobody(u"page.html"_s, u"page"_s);
+    QDir::setCurrent(working);
+
+    QCOMPARE(failure,
+             message::cannotCreate(u"page.html"_s,
+                                   message::reason::WorkingFolderUnnamed(systemReason(EACCES))));
+    QCOMPARE(entriesOf(top.filePath(u"closed/inside"_s)), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWritePageUnix)
