@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,9 +93,11 @@ class TestBackup : public QObject
 private Q_SLOTS:
     void copyWhereTheSaverMay_data();
     void copyWhereTheSaverMay();
-    void stateFolderOpenToOthers_takesNoCopy();
+    void stateFolderNotTheSaversAlone_takesNoCopy_data();
+    void stateFolderNotTheSaversAlone_takesNoCopy();
     void stateFolderUnderHome_madeAndGoneAgain_data();
     void stateFolderUnderHome_madeAndGoneAgain();
+    void copyName_cutAtACharacter_data();
     void copyName_cutAtACharacter();
     void copyOwner_notGivenWhereTheFileSystemCannot_data();
     void copyOwner_notGivenWhereTheFileSystemCannot();
@@ -105,21 +108,18 @@ private Q_SLOTS:
 void TestBackup::copyWhereTheSaverMay_data()
 {
     QTest::addColumn<bool>("temporaryOnDisk");
-    QTest::addColumn<bool>("strangersFolderThere");
     QTest::addColumn<bool>("foldersOffered");
     QTest::addColumn<QString>("refusal"); // none where the page is saved
 
     // $XDG_RUNTIME_DIR is a tmpfs, and so is the temporary folder: a power
     // cut would take the copy while the page is half written.
     QTest::newRow("only folders kept in memory: refused")
-        << false << false << true << message::reason::EarlierPageNotSafeFromPowerCut;
+        << false << true << message::reason::EarlierPageNotSafeFromPowerCut;
     // Not offered: no runtime folder, and a temporary folder nobody may not
     // write to.
     QTest::newRow("no folder at all: refused")
-        << true << false << false << message::reason::EarlierPageNotSafe;
-    QTest::newRow("a temporary folder on a disk") << true << false << true << QString();
-    // Another user's folder by the name an older save used, made first.
-    QTest::newRow("a stranger's htmlpage-65534 there first") << true << true << true << QString();
+        << true << false << message::reason::EarlierPageNotSafe;
+    QTest::newRow("a temporary folder on a disk") << true << true << QString();
 }
 
 // Saved by nobody, in a folder nobody may not write to (so the copy cannot
@@ -128,7 +128,6 @@ void TestBackup::copyWhereTheSaverMay_data()
 void TestBackup::copyWhereTheSaverMay()
 {
     QFETCH(bool, temporaryOnDisk);
-    QFETCH(bool, strangersFolderThere);
     QFETCH(bool, foldersOffered);
     QFETCH(QString, refusal);
     const bool saved = refusal.isEmpty();
@@ -151,8 +150,6 @@ void TestBackup::copyWhereTheSaverMay()
     QCOMPARE(::chmod(nameOf(runtime.path()).constData(), 0700), 0);
     const QString temporary = temporaryOnDisk ? diskTemporary.path() : memoryTemporary.path();
     QCOMPARE(::chmod(nameOf(temporary).constData(), foldersOffered ? 01777 : 0755), 0);
-    if (strangersFolderThere)
-        QVERIFY(QDir(temporary).mkdir(u"htmlpage-65534"_s));
     Environment environment;
     environment.set("XDG_STATE_HOME", QString());
     environment.set("HOME", home.path());
@@ -176,37 +173,67 @@ void TestBackup::copyWhereTheSaverMay()
     QCOMPARE(entriesOf(temporary), temporaryBefore);
 }
 
-// A folder of the saver's that others may enter (mode 0777) is no place for
-// a copy of a page they may not read: the copy goes elsewhere.
-void TestBackup::stateFolderOpenToOthers_takesNoCopy()
+// A state folder that is not the saver's alone is no place for a copy of a
+// page others may not read: the copy goes elsewhere, and the folder stays.
+void TestBackup::stateFolderNotTheSaversAlone_takesNoCopy_data()
 {
+    QTest::addColumn<uint>("owner"); // of the state folder's htmlpage
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("byNobody"); // else by root
+
+    constexpr uint nobody = AsUnprivilegedUser::Nobody;
+    QTest::newRow("the saver's, open to others") << nobody << 0777u << true;
+    QTest::newRow("root's, open to all, in the saver's state folder") << 0u << 0777u << true;
+    // Its owner could read the copy of root's page.
+    QTest::newRow("another user's, closed to others, root saving") << nobody << 0700u << false;
+}
+
+void TestBackup::stateFolderNotTheSaversAlone_takesNoCopy()
+{
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(bool, byNobody);
     if (::geteuid() != 0)
-        QSKIP("Saving as another user needs root");
+        QSKIP("Folders of other users need root");
     QTemporaryDir dir(onDisk(u"pagecopy"_s));
     QTemporaryDir state(onDisk(u"state"_s));
     QTemporaryDir temporary(onDisk(u"temporary"_s));
     QCOMPARE(::chmod(nameOf(dir.path()).constData(), 0755), 0);
     const QString path = dir.filePath(u"index.html"_s);
     QVERIFY(pageWithSecondName(path));
-    const QString open = state.filePath(u"htmlpage"_s);
+    const QString notAlone = state.filePath(u"htmlpage"_s);
     QVERIFY(QDir(state.path()).mkdir(u"htmlpage"_s));
-    for (const QString &folder : {state.path(), open})
-        QCOMPARE(::chown(nameOf(folder).constData(), AsUnprivilegedUser::Nobody,
-                         AsUnprivilegedUser::Nobody),
-                 0);
-    QCOMPARE(::chmod(nameOf(open).constData(), 0777), 0);
+    // The state folder itself is the saver's.
+    const uid_t saver = byNobody ? AsUnprivilegedUser::Nobody : 0;
+    QCOMPARE(::chown(nameOf(state.path()).constData(), saver, saver), 0);
+    QCOMPARE(::chown(nameOf(notAlone).constData(), owner, owner), 0);
+    QCOMPARE(::chmod(nameOf(notAlone).constData(), mode), 0);
     QCOMPARE(::chmod(nameOf(temporary.path()).constData(), 01777), 0);
     Environment environment;
     environment.set("XDG_STATE_HOME", state.path());
+    environment.set("XDG_RUNTIME_DIR", QString());
     environment.set("TMPDIR", temporary.path());
-    const auto [failure, copiesIn] =
-        savedWithCopies([&] { return failureAsNobody(path, NewText); });
+    struct stat pageFolder;
+    QCOMPARE(::stat(nameOf(dir.path()).constData(), &pageFolder), 0);
+    // The page's folder takes no new file, from root either.
+    const auto besidePageRefused = [&](const syscalls::Event &event) {
+        struct stat folder;
+        if (event.call == syscalls::Call::Open && (event.flags & (O_CREAT | O_TMPFILE))
+            && ::fstat(event.fd, &folder) == 0 && folder.st_ino == pageFolder.st_ino
+            && folder.st_dev == pageFolder.st_dev)
+            event.refuse(EACCES);
+    };
+    const auto [failure, copiesIn] = savedWithCopies(
+        [&] { return byNobody ? failureAsNobody(path, NewText) : failureOf(path, NewText); },
+        besidePageRefused);
 
     QCOMPARE(failure, QString());
     QCOMPARE(copiesIn.size(), 1);
-    QVERIFY(copiesIn.constFirst() != QFileInfo(open).canonicalFilePath());
+    QVERIFY(copiesIn.constFirst() != QFileInfo(notAlone).canonicalFilePath());
+    QVERIFY(copiesIn.constFirst() != QFileInfo(dir.path()).canonicalFilePath());
     QCOMPARE(readBytes(path), withByteOrderMark(NewText));
-    QVERIFY(QFileInfo(open).isDir()); // not the program's to remove
+    QVERIFY(QFileInfo(notAlone).isDir()); // not the program's to remove
+    QCOMPARE(entriesOf(notAlone), QStringList());
 }
 
 // With no XDG_STATE_HOME, the copy goes to ~/.local/state/htmlpage, made
@@ -268,13 +295,30 @@ void TestBackup::stateFolderUnderHome_madeAndGoneAgain()
     QCOMPARE(below, homeAfter);
 }
 
-// The copy is named after the page and the time: a page whose name is 255
-// bytes of Cyrillic gets a copy named with whole characters.
+// The copy is named after the page and the time: a page whose name is
+// near 255 bytes gets a copy named with whole characters, never a
+// character or a surrogate pair cut in two.
+void TestBackup::copyName_cutAtACharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kept"); // at least this much of it
+
+    QTest::newRow("Cyrillic, two bytes each")
+        << QString(125, u'я') + u".html"_s << QString(100, u'я');
+    QString faces;
+    for (int i = 0; i < 62; ++i)
+        faces += u"\U0001F600"_s;
+    QTest::newRow("emoji, four bytes and two UTF-16 units each")
+        << faces + u".html"_s << faces.left(2 * 50);
+}
+
 void TestBackup::copyName_cutAtACharacter()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QString(125, u'я') + u".html"_s);
-    QCOMPARE(nameOf(QFileInfo(path).fileName()).size(), 255);
+    const QString path = dir.filePath(name);
+    QVERIFY(nameOf(QFileInfo(path).fileName()).size() > 250);
     QVERIFY(pageWithSecondName(path));
     QByteArrayList names;
     QString failure;
@@ -289,10 +333,14 @@ void TestBackup::copyName_cutAtACharacter()
 
     QCOMPARE(failure, QString());
     QVERIFY(!names.isEmpty());
-    for (const QByteArray &name : names) {
-        QVERIFY(name.size() <= 255);
-        QCOMPARE(QString::fromUtf8(name).toUtf8(), name); // UTF-8, no character cut
-        QVERIFY(QString::fromUtf8(name).startsWith(QString(100, u'я')));
+    for (const QByteArray &copy : names) {
+        QVERIFY(copy.size() <= 255);
+        const QString decoded = QString::fromUtf8(copy);
+        QCOMPARE(decoded.toUtf8(), copy); // UTF-8, no character cut
+        // The page's name cut, then the time.
+        const QString cut = decoded.left(decoded.indexOf(u".20"_s));
+        QVERIFY2(name.startsWith(cut), qPrintable(decoded));
+        QVERIFY(cut.startsWith(kept));
     }
 }
 

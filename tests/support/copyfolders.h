@@ -17,12 +17,15 @@ struct SaveWithCopies
     QStringList copyFolders;
 };
 
+// `also` sees every call first, as a hook of the test's own would.
 template <typename Save>
-SaveWithCopies savedWithCopies(Save save)
+SaveWithCopies savedWithCopies(Save save, const syscalls::Hook &also = {})
 {
     SaveWithCopies result;
     const syscalls::HookGuard hook(
         [&](const syscalls::Event &event) {
+            if (also)
+                also(event);
             if ((event.call == syscalls::Call::Link || event.call == syscalls::Call::Rename)
                 && event.name.endsWith(".bak"))
                 result.copyFolders
