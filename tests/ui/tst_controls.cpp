@@ -37,6 +37,8 @@ private Q_SLOTS:
     void textBox_addLine_appendsAsTheTextModelDoes();
     void textBox_keys_data();
     void textBox_keys();
+    void textBox_lineWithItsBreakReplaced_data();
+    void textBox_lineWithItsBreakReplaced();
     void textBox_wrapsAsQtWrapsWords_data();
     void textBox_wrapsAsQtWrapsWords();
     void textBox_unbrokenLine_stillWraps();
@@ -325,6 +327,45 @@ void TestControls::textBox_keys()
 
     QCOMPARE(box.text(), text);
     QCOMPARE(box.atLineStart(), atLineStart);
+}
+
+// A whole line selected with its break, in a box whose lines end in
+// different forms, then replaced: the break before it stays as it was, and
+// one Ctrl+Z gives back the text exactly.
+void TestControls::textBox_lineWithItsBreakReplaced_data()
+{
+    QTest::addColumn<QString>("edit"); // Delete, Enter, or text an input method commits
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Delete") << u"Delete"_s << u"a\nc"_s;
+    QTest::newRow("Enter: the box's own form") << u"Enter"_s << u"a\n\r\nc"_s;
+    QTest::newRow("an input method commits a letter") << u"x"_s << u"a\nxc"_s;
+}
+
+void TestControls::textBox_lineWithItsBreakReplaced()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    const QString before = u"a\nb\r\nc"_s;
+    TextBox box;
+    box.setLineBreak(u"\r\n");
+    box.setText(before);
+    QTextCursor line(box.document()->findBlockByNumber(1));
+    line.setPosition(box.document()->findBlockByNumber(2).position(), QTextCursor::KeepAnchor);
+    box.setTextCursor(line);
+
+    if (edit == u"Delete"_s) {
+        QTest::keyClick(&box, Qt::Key_Delete);
+    } else if (edit == u"Enter"_s) {
+        QTest::keyClick(&box, Qt::Key_Return);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(edit);
+        QApplication::sendEvent(&box, &commit);
+    }
+    QCOMPARE(box.text(), text);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.text(), before);
 }
 
 void TestControls::textBox_wrapsAsQtWrapsWords_data()

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <functional>
@@ -195,7 +196,8 @@ private Q_SLOTS:
     void wordDeletion_acrossAJoin();
     void doubleAndTripleClick_selectAcrossJoins();
     void longPaste_heldInPieces_undoneInOneStep();
-    void typingIntoOnePiece_cutsItWhenTooLong();
+    void longParagraph_piecesEndWhereALineMayWrap_data();
+    void longParagraph_piecesEndWhereALineMayWrap();
 };
 
 void TestLongLine::randomSteps_asAPlainTextBox_data()
@@ -449,18 +451,36 @@ void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
     QCOMPARE(box->text(), u"до "_s + pasted + u"после"_s);
 }
 
-void TestLongLine::typingIntoOnePiece_cutsItWhenTooLong()
+// A paragraph set whole, or typed until its piece grows too long, is held
+// in pieces that each end where a wrapped line could, not inside a word.
+void TestLongLine::longParagraph_piecesEndWhereALineMayWrap_data()
 {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("set whole") << false;
+    QTest::newRow("typed") << true;
+}
+
+void TestLongLine::longParagraph_piecesEndWhereALineMayWrap()
+{
+    QFETCH(bool, typed);
     const std::unique_ptr<TextBox> box = shownBodyBox(QString());
     QVERIFY(box);
-    const QString typed = u"жж "_s.repeated(LongestBlock / 3 + 10);
+    const QString paragraph = u"жж "_s.repeated(LongestBlock / 3 + 10);
 
-    typeText(box.get(), typed);
+    if (typed)
+        typeText(box.get(), paragraph);
+    else
+        box->setText(paragraph);
 
-    QCOMPARE(box->text(), typed);
+    QCOMPARE(box->text(), paragraph);
     QVERIFY(box->document()->blockCount() > 1);
     for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
         QVERIFY(block.length() - 1 <= LongestBlock);
+    QTextBoundaryFinder wraps(QTextBoundaryFinder::Line, paragraph);
+    for (const qsizetype join : joinsOf(*box)) {
+        wraps.setPosition(join);
+        QVERIFY2(wraps.isAtBoundary(), qPrintable(QString::number(join)));
+    }
 }
 
 QTEST_MAIN(TestLongLine)
