@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader reads of an opened page's body, through AT-SPI: the
 text the page holds, in its own offsets, although the body keeps a long
-line in pieces; and a typed key and a Backspace reported at the offset
-where they happened.
+line in pieces; a typed key and a Backspace reported at the offset
+where they happened; and a line selected with its break, of another form than the
+one before it, typed over and undone, told so that a screen reader that applies each change
+holds the text.
 Usage (under xvfb-run and dbus-run-session): atspi_text.py PROGRAM"""
 
 import os
@@ -20,8 +22,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 from atspi_support import applications, fail, find, wait_for  # noqa: E402
 
 HEAD = "<!DOCTYPE html>\n<html>\n<head><title>Страница</title></head>\n<body>\n"
-# LF breaks, and a line long enough to be held in many pieces.
-BODY = "<p>Начало</p>\n" + "<p>" + "Съешь же ещё этих мягких булок. " * 300 + "</p>\n<p>Конец</p>\n"
+# LF breaks but the last, and a line long enough to be held in many pieces.
+BODY = "<p>Начало</p>\n" + "<p>" + "Съешь же ещё этих мягких булок. " * 300 + "</p>\n<p>Конец</p>\r\n"
 TAIL = "</body>\n</html>\n"
 
 
@@ -61,6 +63,44 @@ def events_while(keys, kinds, wanted):
     return seen
 
 
+def told_after(keys, text):
+    """Sends keys, then applies to `text` every text change the bus tells
+    until it has been quiet for a second and a half; returns the text so
+    changed."""
+    changes = []
+
+    def on_change(event):
+        changes.append((event.type, event.detail1, event.detail2, event.any_data))
+
+    kinds = ["object:text-changed:insert", "object:text-changed:delete"]
+    listener = Atspi.EventListener.new(on_change)
+    for kind in kinds:
+        listener.register(kind)
+    subprocess.run(["xdotool", "key", "--delay", "150"] + keys, check=True)
+    loop = GLib.MainLoop()
+    deadline = time.time() + 15
+    last = [0, time.time()]
+
+    def quiet():
+        if len(changes) != last[0]:
+            last[:] = [len(changes), time.time()]
+        if time.time() - last[1] > 1.5 or time.time() > deadline:
+            loop.quit()
+            return False
+        return True
+
+    GLib.timeout_add(100, quiet)
+    loop.run()
+    for kind in kinds:
+        listener.deregister(kind)
+    for kind, offset, length, data in changes:
+        if kind.endswith("insert"):
+            text = text[:offset] + data + text[offset:]
+        else:
+            text = text[:offset] + text[offset + length:]
+    return text
+
+
 def main():
     program = sys.argv[1]
     page = os.path.join(tempfile.mkdtemp(), "page.html")
@@ -97,6 +137,16 @@ def main():
         got = [s[:4] if s[0].endswith("insert") else s[:3] for s in seen]
         if got != expected:
             fail("the key and the Backspace are reported as %r, not %r" % (got, expected))
+        # The last line with its CR LF, typed over (the LF before it stays),
+        # then undone: each told as the text has it.
+        text = BODY
+        for keys in (["ctrl+End", "Up", "Home", "shift+Down"], ["y"], ["ctrl+z"]):
+            text = told_after(keys, text)
+            now = Atspi.Text.get_text(body, 0, -1)
+            if text != now or Atspi.Text.get_character_count(body) != len(now):
+                fail("after %s the changes told make %r, the body reads %r" % (keys, text[:80], now[:80]))
+        if text != BODY:
+            fail("undone, the body reads %r" % text[:80])
         print("PASS: the body is read as the page holds it, in its offsets, changes included")
     finally:
         process.terminate()

@@ -350,6 +350,9 @@ void TestControls::textBox_lineWithItsBreakReplaced()
     TextBox box;
     box.setLineBreak(u"\r\n");
     box.setText(before);
+    // Offsets asked on every change, as a screen reader asks them.
+    QObject::connect(box.document(), &QTextDocument::contentsChange, &box,
+                     [&box] { box.textLength(); });
     QTextCursor line(box.document()->findBlockByNumber(1));
     line.setPosition(box.document()->findBlockByNumber(2).position(), QTextCursor::KeepAnchor);
     box.setTextCursor(line);
@@ -364,8 +367,10 @@ void TestControls::textBox_lineWithItsBreakReplaced()
         QApplication::sendEvent(&box, &commit);
     }
     QCOMPARE(box.text(), text);
+    QCOMPARE(box.textLength(), text.size());
     QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box.text(), before);
+    QCOMPARE(box.textLength(), before.size());
 }
 
 void TestControls::textBox_wrapsAsQtWrapsWords_data()

@@ -85,6 +85,11 @@ void TestScreenReader::text_andItsOffsets_asSaved()
     QCOMPARE(read->text(0, read->characterCount()), text);
     for (int start = 0; start < text.size(); start += 97)
         QCOMPARE(read->text(start, start + 131), text.mid(start, 131));
+    // A short text, every stretch of it: ends inside a CR LF too.
+    for (int start = 0; text.size() < 100 && start <= text.size(); ++start) {
+        for (int end = start; end <= text.size(); ++end)
+            QCOMPARE(read->text(start, end), text.mid(start, end - start));
+    }
 
     // The caret, moved by keys: every offset but the middle of a CR LF.
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
