@@ -52,6 +52,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -75,6 +76,9 @@ private:
 
     static constexpr int BorderWidth = 1;
     BlockBreak m_newBreak = BlockBreak::CrLf;
+    // Whether the drag under way was dropped into this box itself, which
+    // keeps the breaks of what it moves (dropEvent).
+    bool m_droppedHere = false;
     // Since the last double click, to tell a triple click.
     QElapsedTimer m_sinceDoubleClick;
     // Where each block starts in the text, by block number, then where the

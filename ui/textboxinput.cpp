@@ -136,10 +136,24 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
     keeper.restore();
 }
 
+void TextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    // A drag Qt starts here runs to its end inside this call; where its
+    // text moved to another box, Qt then removes the selection here.
+    const BreakKeeper keeper((event->buttons() & Qt::LeftButton) ? textCursor() : QTextCursor());
+    m_droppedHere = false;
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (!m_droppedHere)
+        keeper.restore();
+}
+
 void TextBox::dropEvent(QDropEvent *event)
 {
-    // A move within the box removes the selection it drags.
-    const BreakKeeper keeper(event->source() == this ? textCursor() : QTextCursor());
+    // A move within the box removes the selection it drags (Qt's drag
+    // starts from the viewport).
+    const bool moveWithin = event->source() == viewport();
+    m_droppedHere = true;
+    const BreakKeeper keeper(moveWithin ? textCursor() : QTextCursor());
     QPlainTextEdit::dropEvent(event);
     keeper.restore();
 }

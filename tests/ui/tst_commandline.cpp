@@ -24,6 +24,10 @@ private Q_SLOTS:
     void arguments();
     void pageNamed_data();
     void pageNamed();
+#ifndef Q_OS_WIN
+    void programArguments_keepEveryByte_data();
+    void programArguments_keepEveryByte();
+#endif
     void output_thatCannotBeWritten_fails_data();
     void output_thatCannotBeWritten_fails();
 };
@@ -91,6 +95,31 @@ void TestCommandLine::arguments_data()
         << QStringList{u"file:///tmp/a.html%00.txt"_s} << english << 2 << u"^$"_s
         << u"^htmlpage: 'file:///tmp/a\\.html%00\\.txt' is not a file on this computer\n"_s;
 }
+
+#ifndef Q_OS_WIN
+// A name is bytes on Linux: one that is not UTF-8 is taken so that it names
+// that file again, whatever the locale, not turned into U+FFFD.
+void TestCommandLine::programArguments_keepEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::newRow("UTF-8") << QByteArray("страница.html");
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9.html");
+    QTest::newRow("a sequence cut short") << QByteArray("\xD0.html");
+}
+
+void TestCommandLine::programArguments_keepEveryByte()
+{
+    QFETCH(QByteArray, argument);
+    QByteArray program("htmlpage");
+    char *argv[] = {program.data(), argument.data(), nullptr};
+
+    const QStringList arguments = ProgramArguments(2, argv);
+
+    QCOMPARE(arguments.size(), 2);
+    QCOMPARE(arguments.at(1), page::FileNameFromBytes(argument));
+    QCOMPARE(page::FileNameBytes(arguments.at(1)), argument);
+}
+#endif
 
 void TestCommandLine::pageNamed_data()
 {

@@ -6,10 +6,14 @@
 #include "typing.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QApplication>
+#include <QTimer>
+#include <QMenu>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -39,6 +43,11 @@ private Q_SLOTS:
     void textBox_keys();
     void textBox_lineWithItsBreakReplaced_data();
     void textBox_lineWithItsBreakReplaced();
+    void textBox_newBreakForm_keepsTheText();
+    void textBox_contextMenuCutAndDelete_data();
+    void textBox_contextMenuCutAndDelete();
+    void textBox_lineDraggedWithItsBreak_keepsTheBreakBeforeIt_data();
+    void textBox_lineDraggedWithItsBreak_keepsTheBreakBeforeIt();
     void textBox_wrapsAsQtWrapsWords_data();
     void textBox_wrapsAsQtWrapsWords();
     void textBox_unbrokenLine_stillWraps();
@@ -371,6 +380,128 @@ void TestControls::textBox_lineWithItsBreakReplaced()
     QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box.text(), before);
     QCOMPARE(box.textLength(), before.size());
+}
+
+// A page's breaks are its own: a new form for the breaks the user makes
+// changes none of them.
+void TestControls::textBox_newBreakForm_keepsTheText()
+{
+    TextBox box;
+    box.setText(u"a\r\nb\nc"_s);
+
+    box.setLineBreak(u"\n");
+    QCOMPARE(box.text(), u"a\r\nb\nc"_s);
+    QCOMPARE(box.textLength(), 6);
+    box.setLineBreak(u"\r");
+    QCOMPARE(box.text(), u"a\r\nb\nc"_s);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.text(), u"a\r\nb\nc\r"_s);
+}
+
+// The context menu's Cut and Delete remove the selection as the keys do;
+// Cut puts it on the clipboard first, Delete leaves the clipboard alone.
+void TestControls::textBox_contextMenuCutAndDelete_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("Cut") << u"edit-cut"_s << u"bb"_s;
+    QTest::newRow("Delete") << u"edit-delete"_s << u"before"_s;
+}
+
+void TestControls::textBox_contextMenuCutAndDelete()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, clipboard);
+    TextBox box;
+    box.setText(u"a\nbb\r\nc"_s);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextCursor selection(box.document()->findBlockByNumber(1));
+    selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    bool chosen = false;
+    QTimer::singleShot(0, &box, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *item : menu->actions()) {
+            if (item->objectName() == action && item->isEnabled()) {
+                chosen = true;
+                item->trigger();
+            }
+        }
+        menu->close();
+    });
+
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                box.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box.viewport(), &menuEvent);
+
+    QVERIFY(chosen);
+    QCOMPARE(box.text(), u"a\n\r\nc"_s);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+// A whole line dragged with its break to the end of its box, or of another
+// box: the line before it keeps its own break, and the moved line brings
+// its own. (Qt's offscreen platform drags nothing: run on a real X server.)
+void TestControls::textBox_lineDraggedWithItsBreak_keepsTheBreakBeforeIt_data()
+{
+    QTest::addColumn<bool>("toAnotherBox");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("within the box") << false << u"a\nc\nb\r\n"_s << QString();
+    QTest::newRow("to another box") << true << u"a\nc\n"_s << u"x\nb\r\n"_s;
+}
+
+void TestControls::textBox_lineDraggedWithItsBreak_keepsTheBreakBeforeIt()
+{
+    QFETCH(bool, toAnotherBox);
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    if (QGuiApplication::platformName() == u"offscreen")
+        QSKIP("Qt's offscreen platform cannot drag");
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *box = new TextBox;
+    auto *other = new TextBox;
+    layout->addWidget(box);
+    layout->addWidget(other);
+    box->setLineBreak(u"\r\n");
+    box->setText(u"a\nb\r\nc\n"_s);
+    other->setText(u"x\n"_s);
+    window.resize(600, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTextCursor line(box->document()->findBlockByNumber(1));
+    line.setPosition(box->document()->findBlockByNumber(2).position(), QTextCursor::KeepAnchor);
+    box->setTextCursor(line);
+    QTextCursor inside(box->document()->findBlockByNumber(1));
+    const QPoint from = box->cursorRect(inside).center() + QPoint(2, 0);
+    TextBox *dropBox = toAnotherBox ? other : box;
+    const QPoint to = box->viewport()->mapFrom(
+        &window,
+        dropBox->viewport()->mapTo(
+            &window, dropBox->cursorRect(QTextCursor(dropBox->document()->lastBlock())).center()));
+    // The drag runs its own loop: the move and the drop come from there.
+    bool dropped = false;
+    QTimer::singleShot(200, box, [&] {
+        QTest::mouseMove(box->viewport(), to);
+        QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, to);
+        dropped = true;
+    });
+
+    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(box->viewport(), from + QPoint(0, 40));
+
+    QTRY_VERIFY(dropped);
+    QCOMPARE(box->text(), source);
+    if (toAnotherBox)
+        QCOMPARE(other->text(), target);
 }
 
 void TestControls::textBox_wrapsAsQtWrapsWords_data()

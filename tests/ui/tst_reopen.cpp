@@ -71,14 +71,16 @@ void paste(QWidget *box, const QString &text)
 }
 
 // Clicks the save button and confirms the name the dialog offers with
-// Return; false where no dialog came.
-bool saveBackWithReturn(TForm1 &form)
+// Return; false where no dialog came. `offered` gets what it offered.
+bool saveBackWithReturn(TForm1 &form, FileDialogSeen *offered = nullptr)
 {
-    FileDialogSeen offered;
+    FileDialogSeen seen;
     ModalAnswerer answers;
-    answers.then(acceptOffered(&offered));
+    answers.then(acceptOffered(&seen));
     click(form.Button2);
-    return offered.shown && answers.allAnswered();
+    if (offered)
+        *offered = seen;
+    return seen.shown && answers.allAnswered();
 }
 
 // Reads and writes a file by its name's bytes (Qt's own file names would
@@ -203,6 +205,7 @@ private Q_SLOTS:
     void newBreaks_takeThePagesForm();
     void openedName_savedBack_changesThatFileAlone_data();
     void openedName_savedBack_changesThatFileAlone();
+    void openedPage_thenOtherNames_takeTheEnding();
 
 private:
     QTemporaryDir m_dir;
@@ -508,13 +511,48 @@ void TestReopen::openedName_savedBack_changesThatFileAlone()
     form->OpenPage(page::FileNameFromBytes(opened));
     QCOMPARE(form->HTML2->text(), u"<p>was</p>\n"_s);
     click(form->Button1);
-    const bool saved = saveBackWithReturn(*form);
+    FileDialogSeen offered;
+    const bool saved = saveBackWithReturn(*form, &offered);
     QDir::setCurrent(working);
 
     QVERIFY(saved);
+    // In the folder the file is in, links followed, by its own name.
+    const QFileInfo file(QDir(dir.path()).canonicalPath() + u'/'
+                         + page::FileNameFromBytes(changed));
+    QCOMPARE(offered.offeredFolder, file.absolutePath());
+    QCOMPARE(offered.offeredName, file.fileName());
     QMap<QByteArray, QByteArray> expected = before;
     expected.insert(changed,
                     "\xEF\xBB\xBF<body>\n<p>was</p>\n<blockquote></blockquote>\n</body>\n");
+    QCOMPARE(filesBelow(folder), expected);
+}
+
+// Once another name is chosen, in another folder or this one, it is a name
+// the page is named after again: it gets ".html", and the opened page
+// stays as it was.
+void TestReopen::openedPage_thenOtherNames_takeTheEnding()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(make(folder, "sub/"));
+    const QByteArray page = "<body>\n<p>was</p>\n</body>\n";
+    QVERIFY(writeFileBytes(folder + "/page.html", page));
+    const std::unique_ptr<TForm1> form = shownWindow();
+    QVERIFY(form);
+    form->OpenPage(dir.filePath(u"page.html"_s));
+    const QByteArray saved = "\xEF\xBB\xBF" + page;
+
+    // The same name, in another folder.
+    const SaveSeen inSub = saveThroughWindow(*form, dir.filePath(u"sub/page.html"_s));
+    QVERIFY(inSub.dialog.shown);
+    QVERIFY2(!inSub.error.shown, qPrintable(inSub.error.text));
+    QMap<QByteArray, QByteArray> expected{{"page.html", page}, {"sub/page.html.html", saved}};
+    QCOMPARE(filesBelow(folder), expected);
+    // Then a new name in the opened page's folder.
+    const SaveSeen other = saveThroughWindow(*form, dir.filePath(u"other"_s));
+    QVERIFY(other.dialog.shown);
+    QVERIFY2(!other.error.shown, qPrintable(other.error.text));
+    expected.insert("other.html", saved);
     QCOMPARE(filesBelow(folder), expected);
 }
 
