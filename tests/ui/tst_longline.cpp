@@ -194,6 +194,7 @@ private Q_SLOTS:
     void wordMoves_takeTheLineWhole_data();
     void wordMoves_takeTheLineWhole();
     void wordDeletion_acrossAJoin();
+    void caretOnAJoin_sameFromEitherSide();
     void doubleAndTripleClick_selectAcrossJoins();
     void longPaste_heldInPieces_undoneInOneStep();
     void longParagraph_piecesEndWhereALineMayWrap_data();
@@ -428,6 +429,35 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
     QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, lastLine);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, lastLine);
     QCOMPARE(copied(*box), Prose.repeated(30));
+}
+
+// A caret brought onto a join by Right is where Left brings it from the
+// other side: Home, End and a typed letter then do the same.
+void TestLongLine::caretOnAJoin_sameFromEitherSide()
+{
+    const QString line = Prose.repeated(3000 / Prose.size());
+    const std::unique_ptr<TextBox> box = shownBodyBox(line);
+    QVERIFY(box);
+    const QList<qsizetype> joins = joinsOf(*box);
+    QVERIFY(!joins.isEmpty());
+    const qsizetype join = joins.constFirst();
+    const auto caretAfter = [&](Qt::Key arrow, Qt::Key then) {
+        box->setTextCursor(QTextCursor(box->document()));
+        QTextCursor near(box->document());
+        near.setPosition(int(arrow == Qt::Key_Right ? join - 1 : join + 2)); // a join is one position
+        box->setTextCursor(near);
+        QTest::keyClick(box.get(), arrow);
+        const int onJoin = box->textCursor().position();
+        QTest::keyClick(box.get(), then);
+        return std::pair{onJoin, caretOf(*box)};
+    };
+
+    for (const Qt::Key then : {Qt::Key_Home, Qt::Key_End}) {
+        const auto [byRight, thenFromRight] = caretAfter(Qt::Key_Right, then);
+        const auto [byLeft, thenFromLeft] = caretAfter(Qt::Key_Left, then);
+        QCOMPARE(byRight, byLeft);
+        QCOMPARE(thenFromRight, thenFromLeft);
+    }
 }
 
 void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
