@@ -36,37 +36,9 @@ def body_box(name):
     return None
 
 
-def events_while(keys, kinds, wanted):
-    """Sends keys and collects the text events until `wanted` came."""
-    seen = []
-
-    def on_change(event):
-        seen.append((event.type, event.detail1, event.detail2, event.any_data))
-
-    listener = Atspi.EventListener.new(on_change)
-    for kind in kinds:
-        listener.register(kind)
-    subprocess.run(["xdotool", "key", "--delay", "100"] + keys, check=True)
-    loop = GLib.MainLoop()
-    deadline = time.time() + 15
-
-    def done():
-        if len(seen) >= wanted or time.time() > deadline:
-            GLib.timeout_add(300, loop.quit)
-            return False
-        return True
-
-    GLib.timeout_add(100, done)
-    loop.run()
-    for kind in kinds:
-        listener.deregister(kind)
-    return seen
-
-
-def told_after(keys, text):
-    """Sends keys, then applies to `text` every text change the bus tells
-    until it has been quiet for a second and a half; returns the text so
-    changed."""
+def changes_after(keys):
+    """Sends keys, then collects the text changes the bus tells until it
+    has been quiet for a second and a half: (kind, offset, length, text)."""
     changes = []
 
     def on_change(event):
@@ -93,7 +65,12 @@ def told_after(keys, text):
     loop.run()
     for kind in kinds:
         listener.deregister(kind)
-    for kind, offset, length, data in changes:
+    return changes
+
+
+def told_after(keys, text):
+    """`text` changed as the bus tells after the keys."""
+    for kind, offset, length, data in changes_after(keys):
         if kind.endswith("insert"):
             text = text[:offset] + data + text[offset:]
         else:
@@ -130,8 +107,7 @@ def main():
         at_end = wait_for(process, lambda: Atspi.Text.get_caret_offset(body) == len(BODY) or None, 10)
         if not at_end:
             fail("the caret at the end is read at %d, not %d" % (Atspi.Text.get_caret_offset(body), len(BODY)))
-        seen = events_while(["x", "BackSpace"],
-                            ["object:text-changed:insert", "object:text-changed:delete"], 2)
+        seen = changes_after(["x", "BackSpace"])
         expected = [("object:text-changed:insert", len(BODY), 1, "x"),
                     ("object:text-changed:delete", len(BODY), 1)]
         got = [s[:4] if s[0].endswith("insert") else s[:3] for s in seen]
