@@ -4,8 +4,11 @@
 #include "file.h"
 #include "messages.h"
 
+#include <QDir>
+
 #include <aclapi.h>
 #include <sddl.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <memory>
@@ -168,16 +171,76 @@ bool OwnedBySaver(HANDLE file)
         && EqualSid(owner, reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid);
 }
 
+QString LinkTarget(const QByteArray &reparseData, const QString &linkPath)
+{
+    // REPARSE_DATA_BUFFER, which only the driver kit's headers declare:
+    // a tag, the data's length and a reserved word, then the offsets and
+    // lengths (in bytes) of the two names, a symbolic link's flags, and the
+    // names themselves.
+    const auto word = [&](qsizetype at) {
+        return at + 2 <= reparseData.size()
+            ? quint16(uchar(reparseData[at]) | uchar(reparseData[at + 1]) << 8)
+            : quint16(0);
+    };
+    if (reparseData.size() < 8)
+        return {};
+    const quint32 tag = word(0) | quint32(word(2)) << 16;
+    const bool symbolicLink = tag == IO_REPARSE_TAG_SYMLINK;
+    if (!symbolicLink && tag != IO_REPARSE_TAG_MOUNT_POINT)
+        return {};
+    const qsizetype names = symbolicLink ? 20 : 16;
+    const qsizetype offset = names + word(8);
+    const qsizetype length = word(10);
+    if (length == 0 || offset + length > reparseData.size())
+        return {};
+    QString target(reinterpret_cast<const QChar *>(reparseData.constData() + offset), length / 2);
+    // Slashes by hand: Qt's own conversion drops the "\??\" it starts with.
+    const auto slashed = [](QString path) { return path.replace(u'\\', u'/'); };
+    if (symbolicLink && (word(16) & 1)) // SYMLINK_FLAG_RELATIVE
+        return QDir::cleanPath(folderOf(linkPath) + u'/' + slashed(target));
+    // The system's own form of a path: "\??\C:\…", "\??\UNC\server\…";
+    // a volume's name ("\??\Volume{…}") is no path.
+    if (target.startsWith(uR"(\??\UNC\)"))
+        return QDir::cleanPath(u"//" + slashed(target.mid(8)));
+    if (target.startsWith(uR"(\??\)") && target.size() > 6 && target[5] == u':')
+        return QDir::cleanPath(slashed(target.mid(4)));
+    return {};
+}
+
+namespace {
+
+// Where the link open as `link`, at `linkPath`, leads; empty where it
+// cannot be read or says nothing a path can be made of.
+QString targetOf(HANDLE link, const QString &linkPath)
+{
+    QByteArray data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE, Qt::Uninitialized);
+    DWORD returned = 0;
+    if (!DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), DWORD(data.size()),
+                         &returned, nullptr))
+        return {};
+    data.truncate(returned);
+    return LinkTarget(data, linkPath);
+}
+
+// As many links as Windows itself follows in a path.
+constexpr int MaxLinkHops = 63;
+
+} // namespace
+
 void RefuseStrangersLinks(const QString &path)
 {
-    const qsizetype root = RootLength(path);
-    for (qsizetype from = root; root > 0 && from < path.size();) {
+    // The path as the system will walk it: a link's target takes the link's
+    // place, and its own names are walked in turn.
+    QString walked = path;
+    int hops = 0;
+    qsizetype root = RootLength(walked);
+    for (qsizetype from = root; root > 0 && from < walked.size();) {
         const qsizetype start = from;
-        qsizetype end = path.indexOf(u'/', start);
+        qsizetype end = walked.indexOf(u'/', start);
         if (end < 0)
-            end = path.size();
+            end = walked.size();
         from = end + 1;
-        const QString entryPath = path.left(end);
+        const QString entryPath = walked.left(end);
         const UniqueHandle entry =
             OpenEntry(entryPath, FILE_READ_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT);
         if (!entry.isValid()) {
@@ -190,8 +253,16 @@ void RefuseStrangersLinks(const QString &path)
         if (!IsLink(entry.get()))
             continue;
         const UniqueHandle link = OpenEntry(entryPath, READ_CONTROL, FILE_FLAG_OPEN_REPARSE_POINT);
-        if (PlantedByStranger(link.get(), path.left(std::max(start - 1, root))))
+        if (PlantedByStranger(link.get(), walked.left(std::max(start - 1, root))))
             throw strangersLink(path);
+        const QString target = targetOf(entry.get(), entryPath);
+        if (target.isEmpty())
+            continue; // the system follows it; nothing more can be seen of it
+        if (++hops > MaxLinkHops)
+            refuse(path, ERROR_CANT_RESOLVE_FILENAME);
+        walked = end < walked.size() ? target + walked.mid(end) : target;
+        root = RootLength(walked);
+        from = root;
     }
 }
 

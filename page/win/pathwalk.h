@@ -11,7 +11,8 @@ namespace page::detail {
 // slashes), as the Linux walk does: a link (a symbolic link or a junction)
 // that lies in a folder others may add to, and belongs to neither the
 // saver, the folder's owner nor the system, may have been planted there by
-// another user, and is not followed. Throws strangersLink for such a link,
+// another user, and is not followed. The names a link leads to are walked
+// in turn, links among them too. Throws strangersLink for such a link,
 // or cannotCreate where a name on the way cannot be looked at for a reason
 // other than its not being there yet.
 // Other reparse points (a cloud drive's placeholders, say) are not links.
@@ -24,6 +25,11 @@ bool PlantedByStranger(HANDLE entry, const QString &folderPath);
 // Whether the saver owns `file` (open with READ_CONTROL): a file that takes
 // another's place takes the saver as its owner.
 bool OwnedBySaver(HANDLE file);
+
+// Where a link at `linkPath` leads, read from its reparse data (a symbolic
+// link's or a junction's): an absolute path with forward slashes; empty
+// where the data names no path.
+QString LinkTarget(const QByteArray &reparseData, const QString &linkPath);
 
 // Whether a link owned by `linkOwner` (null where the link hides it), in a
 // folder with the security descriptor `folder` (owner and access list), is

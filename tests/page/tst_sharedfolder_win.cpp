@@ -43,6 +43,33 @@ Local descriptorOf(const QString &sddl)
     return Local(descriptor);
 }
 
+// A link's reparse data as Windows gives it: the tag, the length, then the
+// names' offsets and lengths in bytes (and a symbolic link's flags), then
+// the names in UTF-16.
+QByteArray reparseData(quint32 tag, const QString &substitute, quint32 flags = 0)
+{
+    const QString print = substitute.startsWith(u"\\??\\"_s) ? substitute.mid(4) : substitute;
+    QByteArray names;
+    names.append(reinterpret_cast<const char *>(substitute.utf16()), substitute.size() * 2);
+    names.append(reinterpret_cast<const char *>(print.utf16()), print.size() * 2);
+    QByteArray header;
+    const auto add = [&header](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header.append(char(value >> (8 * i)));
+    };
+    const bool symbolicLink = tag == IO_REPARSE_TAG_SYMLINK;
+    add(tag, 4);
+    add(quint32(names.size() + (symbolicLink ? 12 : 8)), 2);
+    add(0, 2);
+    add(0, 2);
+    add(quint32(substitute.size() * 2), 2);
+    add(quint32(substitute.size() * 2), 2);
+    add(quint32(print.size() * 2), 2);
+    if (symbolicLink)
+        add(flags, 4);
+    return header + names;
+}
+
 // A folder of FolderOwner's with `access` as its access list.
 QString folderWith(const QString &access)
 {
@@ -59,6 +86,8 @@ private Q_SLOTS:
     void plantedByStranger_data();
     void plantedByStranger();
     void folderWithoutAccessList_isShared();
+    void linkTarget_data();
+    void linkTarget();
 };
 
 void TestSharedFolderWindows::plantedByStranger_data()
@@ -122,6 +151,37 @@ void TestSharedFolderWindows::folderWithoutAccessList_isShared()
 
     QVERIFY(page::detail::PlantedByStranger(&folder, sidOf(Stranger).get(), saver.get()));
     QVERIFY(!page::detail::PlantedByStranger(&folder, saver.get(), saver.get()));
+}
+
+// Where a link leads, from its reparse data, so that the names on the way
+// there are walked too. (Wine shows no link as one: the data is made here.)
+void TestSharedFolderWindows::linkTarget_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("target");
+
+    const QString link = u"C:/a/link"_s;
+    QTest::newRow("symbolic link, absolute")
+        << reparseData(IO_REPARSE_TAG_SYMLINK, uR"(\??\D:\shared\pages)"_s) << u"D:/shared/pages"_s;
+    QTest::newRow("symbolic link, relative")
+        << reparseData(IO_REPARSE_TAG_SYMLINK, uR"(..\b\c)"_s, 1) << u"C:/b/c"_s;
+    QTest::newRow("symbolic link to a share")
+        << reparseData(IO_REPARSE_TAG_SYMLINK, uR"(\??\UNC\server\share\x)"_s)
+        << u"//server/share/x"_s;
+    QTest::newRow("junction") << reparseData(IO_REPARSE_TAG_MOUNT_POINT, uR"(\??\E:\site)"_s)
+                              << u"E:/site"_s;
+    QTest::newRow("a volume's name, no path")
+        << reparseData(IO_REPARSE_TAG_MOUNT_POINT, uR"(\??\Volume{1234})"_s) << QString();
+    QTest::newRow("not a link") << reparseData(0x8000001B, uR"(\??\C:\x)"_s) << QString();
+    QTest::newRow("cut short")
+        << reparseData(IO_REPARSE_TAG_SYMLINK, uR"(\??\D:\shared)"_s).left(24) << QString();
+}
+
+void TestSharedFolderWindows::linkTarget()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, target);
+    QCOMPARE(page::detail::LinkTarget(data, u"C:/a/link"_s), target);
 }
 
 QTEST_GUILESS_MAIN(TestSharedFolderWindows)
