@@ -27,6 +27,10 @@ int main(int argc, char *argv[])
     // The application name stays Qt's default, the executable's name: it is
     // the caption of the error box.
     QApplication::setApplicationVersion(QStringLiteral(HTMLPAGE_VERSION));
+    // The window's tie to its desktop entry: the app id on Wayland, and so
+    // the launcher's icon and the dock's grouping (WM_CLASS on X11 is the
+    // application name, which the entry names as StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.htmlpage.htmlpage"));
     InstallRussianQtTexts();
 
     TForm1 Form1;

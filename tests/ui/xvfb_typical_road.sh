@@ -11,6 +11,12 @@ typical_page=$(realpath "$(dirname "$0")/../support/typical_page")
 source "$(dirname "$0")/xvfb_session.sh"
 
 start_program "$program"
+# The window is its desktop entry's: docks group it with the launcher.
+entry=$(dirname "$0")/../../ui/platform/ru.htmlpage.htmlpage.desktop
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+window_class=$(xprop -id "$main" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+[ -n "$wm_class" ] && [ "$window_class" = "$wm_class" ] ||
+    fail "the window's WM_CLASS class ($window_class) is not the entry's StartupWMClass ($wm_class)"
 # While the program is connected: Xvfb resets its keys when its last client leaves.
 "$map_cyrillic_keys" 'Привет' 'Текст'
 
