@@ -1,9 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every source file says its licence in an SPDX line near its top: code,
-# build files, scripts, the desktop and AppStream files, the man pages.
-# Build folders (any holding a CMakeCache.txt) and debhelper's are not
-# source; the licence texts the Windows packages ship say their own.
+# Every source file says its licence in an SPDX line near its top, whatever
+# its name. Not source: build folders (any holding a CMakeCache.txt) and
+# debhelper's, pictures. Licences of their own: the GPL's text, and the
+# notices the Windows packages ship. No comment is possible in the Debian
+# files of a fixed format (changelog, copyright, source/format).
 # Usage: licence_headers.sh SOURCE
 set -euo pipefail
 cd "$1"
@@ -12,9 +13,8 @@ while IFS= read -r -d '' file; do
     head -n 3 "$file" | grep -q 'SPDX-License-Identifier: ' || missing+=("$file")
 done < <(find . \( -name .git -o -name 'obj-*' -o -path ./debian/htmlpage -o -path ./debian/.debhelper -o -path ./packaging/windows/licenses \
                    -o -exec test -e '{}/CMakeCache.txt' \; \) -prune \
-              -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.py' -o -name '*.sh' -o -name '*.cmake' \
-                   -o -name CMakeLists.txt -o -name '*.in' -o -name '*.nsh' -o -name '*.desktop' \
-                   -o -name '*.xml' -o -name '*.manifest' -o -name '*.svg' -o -name '*.1' -o -perm -u+x \) \
+              -o -type f ! \( -name '*.png' -o -name '*.ico' -o -path ./COPYING -o -path ./debian/changelog \
+                   -o -path ./debian/copyright -o -path ./debian/source/format \) \
               -print0)
 if [ ${#missing[@]} -gt 0 ]; then
     printf 'FAIL: no SPDX line: %s\n' "${missing[@]}"
