@@ -16,6 +16,8 @@ fail() {
 out=$(realpath -m "$2")
 rm -rf "$out"
 build_debian_package "$1" "$out/htmlpage" > "$out.log" 2>&1 || { cat "$out.log"; fail "dpkg-buildpackage failed"; }
+# The core's tests ran in the build, and passed.
+grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$out.log" || fail "the package build ran no tests"
 arch=$(dpkg --print-architecture)
 deb=$out/htmlpage_1.0.0.0_$arch.deb
 for file in htmlpage_1.0.0.0.dsc htmlpage_1.0.0.0.tar.xz "htmlpage_1.0.0.0_$arch.deb" "htmlpage_1.0.0.0_$arch.changes"; do
@@ -50,10 +52,22 @@ for file in \
     ./usr/share/man/ru/man1/htmlpage.1.gz \
     ./usr/share/doc/htmlpage/copyright \
     ./usr/share/doc/htmlpage/changelog.gz \
-    ./usr/share/doc/htmlpage/README.md \
-    ./usr/share/doc/htmlpage/README.ru.md \
+    ./usr/share/doc/htmlpage/NEWS.md.gz \
+    ./usr/share/doc/htmlpage/README.ru.md.gz \
     ./usr/share/doc/htmlpage/docs/screenshot.png; do
     grep -q " $file\$" <<< "$listing" || fail "not in the package: $file"
+done
+# The developers' README is not a user's document; the GPL's text is
+# Debian's own.
+for file in ./usr/share/doc/htmlpage/README.md ./usr/share/doc/htmlpage/COPYING; do
+    ! grep -q " $file\$" <<< "$listing" || fail "in the package: $file"
+done
+# The man pages name what the system has.
+for page in ./usr/share/man/man1/htmlpage.1.gz ./usr/share/man/ru/man1/htmlpage.1.gz; do
+    text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "$page" | gzip -dc)
+    for named in /usr/share/common-licenses/GPL-3 /usr/share/doc/htmlpage/README.ru.md.gz; do
+        grep -qF ".IR $named" <<< "$text" || fail "$page does not name $named"
+    done
 done
 bad=$(grep -Ev '^[-d]r[-w][-x]r-[-x]r-[-x] root/root ' <<< "$listing" || true)
 [ -z "$bad" ] || fail "not owned by root, or writable by others: $bad"

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the resources of the built Windows executable back: the version
-# 1.0.0.0 with its Russian block, the icon and the manifest (per-monitor DPI
+# 1.0.0.0 with its Russian block and its copyright, the icon and the manifest (per-monitor DPI
 # awareness v2, common controls 6, asInvoker).
 # -D WRESTOOL=... -D EXE=...
 execute_process(COMMAND ${WRESTOOL} --list ${EXE} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
@@ -19,6 +19,11 @@ file(READ ${folder}/version.res hex HEX)
 string(FIND "${hex}" "bd04effe0000010000000100000000000000010000000000" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "no fixed file version 1.0.0.0 in the version resource")
+endif()
+# "LegalCopyright", in UTF-16LE: the copyright and the licence.
+string(FIND "${hex}" "4c006500670061006c0043006f0070007900720069006700680074" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "no LegalCopyright in the version resource")
 endif()
 # "041904B0", the Russian block, in UTF-16LE.
 string(FIND "${hex}" "300034003100390030003400420030" at)

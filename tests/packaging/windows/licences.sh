@@ -3,7 +3,8 @@
 # The portable folder (and so the .zip and the installer, made from it)
 # carries the licence of every program and DLL it holds: each is named in
 # licenses/README.txt with licence files that are there, and Qt's entry
-# says which Debian source and options its DLLs were built from.
+# says which Debian source and options its DLLs were built from. The
+# program's own source is carried with it.
 # Usage: licences.sh PORTABLE_FOLDER ZIP   (7z reads the .zip)
 set -euo pipefail
 folder=$(realpath "$1")
@@ -46,4 +47,15 @@ done < <(find "$folder/licenses/Qt" -name qt_attribution.json -print0)
 # to the pipe, would die of SIGPIPE and fail the pipeline.
 listing=$(7z l "$zip")
 grep -q "licenses/README.txt" <<< "$listing" || fail "the .zip holds no licenses/README.txt"
+# The program's source, as the GPL asks, in the folder and so in the .zip,
+# whole enough to build it from.
+archive=$(find "$folder/source" -name 'htmlpage-*-source.tar.xz' 2> /dev/null | head -n 1)
+[ -n "$archive" ] || fail "no source archive in source/"
+grep -q "source/$(basename "$archive")" <<< "$listing" || fail "the .zip holds no source archive"
+grep -q "source/$(basename "$archive")" "$readme" || fail "licenses/README.txt does not say where the source is"
+contents=$(tar -tJf "$archive")
+for file in CMakeLists.txt COPYING page/writepage.cpp ui/Unit1.cpp debian/control; do
+    grep -qx "htmlpage-[^/]*/$file" <<< "$contents" || fail "the source archive lacks $file"
+done
+! grep -Eq '/(build[^/]*|\.git)/' <<< "$contents" || fail "the source archive holds build output or version control"
 echo "PASS: $checked programs and DLLs, each with its licences"
