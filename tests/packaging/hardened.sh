@@ -5,9 +5,11 @@
 # Usage: hardened.sh OUT   (OUT: debian_package.sh's)
 #
 # Two lines of hardening-check cannot pass on Debian 12 and are not asked:
-# - fortify: the program is built with _FORTIFY_SOURCE=2, but the compiler
-#   proves every fortifiable call it makes safe, so none needs a checking
-#   variant, and hardening-check, which looks for one, finds none;
+# - fortify: the program is built with _FORTIFY_SOURCE, but the compiler
+#   calls a checking variant only where it knows the size of the buffer a
+#   call writes to; for the program's calls it either does not (getcwd into
+#   a buffer that grows) or proves the call safe, so hardening-check, which
+#   looks for a checking variant, finds none;
 # - control flow integrity: a program has it only if every object linked
 #   into it has, and Debian 12's own C start-up files (crt1.o, crti.o) do
 #   not.
