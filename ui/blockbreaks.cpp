@@ -91,6 +91,22 @@ BreakInText FindBreak(QStringView text, qsizetype from)
     return {text.size(), 0, BlockBreak::Default};
 }
 
+QString WithEveryBreakAs(QStringView text, QStringView lineBreak)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        if (c == u'\r' || c == u'\n')
+            result += lineBreak;
+        else
+            result += c;
+    }
+    return result;
+}
+
 QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak)
 {
     QString text;

@@ -58,6 +58,10 @@ struct BreakInText
 };
 BreakInText FindBreak(QStringView text, qsizetype from);
 
+// `text` with every line break (CR LF, a lone CR, LF) as `lineBreak`;
+// U+2028 and U+2029 stay as they are.
+QString WithEveryBreakAs(QStringView text, QStringView lineBreak);
+
 // The text between two positions of a document, each break as recorded
 // (Default as `defaultBreak`), soft ones as nothing.
 QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak);

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
     // Shift+Enter too: a Windows box has one kind of line break.
@@ -158,20 +160,55 @@ void TextBox::dropEvent(QDropEvent *event)
     keeper.restore();
 }
 
+namespace {
+
+// The exact text, every break in its own form, for the program's own boxes:
+// UTF-16 as the box holds it, so that nothing at all is changed on the way.
+const QString ExactTextType = u"application/x-htmlpage-text"_s;
+
+QByteArray exactBytes(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QString exactText(const QByteArray &bytes)
+{
+    return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+}
+
+} // namespace
+
 QMimeData *TextBox::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
+    const QString selected = textBetween(cursor.selectionStart(), cursor.selectionEnd());
     auto *data = new QMimeData;
-    data->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    // Other programs read plain text with LF breaks (Qt writes CR LF on
+    // Windows' clipboard itself).
+    data->setText(WithEveryBreakAs(selected, u"\n"));
+    data->setData(ExactTextType, exactBytes(selected));
     return data;
 }
 
 void TextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (isReadOnly() || !source->hasText())
+    if (isReadOnly())
+        return;
+    QString text;
+    if (source->hasFormat(ExactTextType))
+        text = exactText(source->data(ExactTextType));
+    else if (source->hasText())
+        // Another program's breaks, whatever their form, take the page's.
+        text = WithEveryBreakAs(source->text(), lineBreak());
+    else
         return;
     QTextCursor cursor = textCursor();
-    insertAt(cursor, source->text());
+    insertAt(cursor, text);
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+bool TextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasFormat(ExactTextType) || QPlainTextEdit::canInsertFromMimeData(source);
 }

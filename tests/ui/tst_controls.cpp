@@ -36,6 +36,7 @@ private Q_SLOTS:
 
     void textBox_readsWhatItWasGiven_data();
     void textBox_readsWhatItWasGiven();
+    void textBox_copyAndPaste_keepEveryBreak_data();
     void textBox_copyAndPaste_keepEveryBreak();
     void textBox_addLine_appendsAsTheTextModelDoes_data();
     void textBox_addLine_appendsAsTheTextModelDoes();
@@ -228,22 +229,54 @@ void TestControls::textBox_readsWhatItWasGiven()
     }
 }
 
+// Copied, a selection goes on the clipboard twice: as plain text with LF
+// breaks, as other programs read it, and exactly, for the program's own
+// boxes, which paste it with every break in its form. Text from another
+// program takes the page's form for each of its breaks.
+void TestControls::textBox_copyAndPaste_keepEveryBreak_data()
+{
+    QTest::addColumn<QString>("copied"); // from one of the program's boxes; none: another program's
+    QTest::addColumn<QString>("plain"); // what the clipboard's plain text is
+    QTest::addColumn<QString>("boxBreak"); // of the box pasted into
+    QTest::addColumn<QString>("pasted");
+
+    const QString mixed = u"a\r\nb\nc\rd\u2029e\u2028f"_s;
+    QTest::newRow("from the program, into a LF page")
+        << mixed << u"a\nb\nc\nd\u2029e\u2028f"_s << u"\n"_s << mixed;
+    QTest::newRow("from the program, into a CR LF page")
+        << mixed << u"a\nb\nc\nd\u2029e\u2028f"_s << u"\r\n"_s << mixed;
+    QTest::newRow("another program's, into a LF page")
+        << QString() << u"a\r\nb\nc\rd\u2029e"_s << u"\n"_s << u"a\nb\nc\nd\u2029e"_s;
+    QTest::newRow("another program's, into a CR LF page")
+        << QString() << u"a\nb\r\n\r\nc"_s << u"\r\n"_s << u"a\r\nb\r\n\r\nc"_s;
+    QTest::newRow("another program's, into a CR page")
+        << QString() << u"a\nb\r\nc"_s << u"\r"_s << u"a\rb\rc"_s;
+}
+
 void TestControls::textBox_copyAndPaste_keepEveryBreak()
 {
-    const QString text = u"a\r\nb\nc\rd\u2029e"_s;
+    QFETCH(QString, copied);
+    QFETCH(QString, plain);
+    QFETCH(QString, boxBreak);
+    QFETCH(QString, pasted);
     TextBox from;
-    from.setText(text);
-    from.selectAll();
-    from.copy();
+    if (copied.isNull()) {
+        QGuiApplication::clipboard()->setText(plain);
+    } else {
+        from.setText(copied);
+        from.selectAll();
+        from.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    }
     TextBox to;
-    to.setLineBreak(u"\n"_s);
+    to.setLineBreak(boxBreak);
 
     to.paste();
     to.paste();
 
-    QCOMPARE(to.text(), text + text);
+    QCOMPARE(to.text(), pasted + pasted);
     to.undo();
-    QCOMPARE(to.text(), text);
+    QCOMPARE(to.text(), pasted);
 }
 
 void TestControls::textBox_addLine_appendsAsTheTextModelDoes_data()

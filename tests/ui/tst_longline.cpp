@@ -260,7 +260,7 @@ qsizetype caretOf(const TextBox &box)
     return unitOffset(box, box.textCursor().position());
 }
 
-// What Copy puts on the clipboard.
+// What Copy puts on the clipboard as plain text, for other programs.
 QString copied(TextBox &box)
 {
     QGuiApplication::clipboard()->clear();
@@ -422,7 +422,7 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
     QCOMPARE(unitOffset(*box, selected.selectionStart()), 0);
     QCOMPARE(unitOffset(*box, selected.selectionEnd()), word.size());
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, middle);
-    QCOMPARE(copied(*box), word + u"\r\n"_s);
+    QCOMPARE(copied(*box), word + u"\n"_s); // as other programs read it
 
     QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
     const QPoint lastLine = box->cursorRect().center();
@@ -444,7 +444,8 @@ void TestLongLine::caretOnAJoin_sameFromEitherSide()
     const auto caretAfter = [&](Qt::Key arrow, Qt::Key then) {
         box->setTextCursor(QTextCursor(box->document()));
         QTextCursor near(box->document());
-        near.setPosition(int(arrow == Qt::Key_Right ? join - 1 : join + 2)); // a join is one position
+        near.setPosition(
+            int(arrow == Qt::Key_Right ? join - 1 : join + 2)); // a join is one position
         box->setTextCursor(near);
         QTest::keyClick(box.get(), arrow);
         const int onJoin = box->textCursor().position();
@@ -467,10 +468,12 @@ void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
     arrowTo(*box, 3);
     const QString pasted = QString(1000000, u'ж') + u"\n"_s + Prose.repeated(10000);
     QGuiApplication::clipboard()->setText(pasted);
+    // Another program's LF takes the page's form: CR LF in a new page.
+    const QString inserted = QString(pasted).replace(u"\n"_s, u"\r\n"_s);
 
     QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
 
-    QCOMPARE(box->text(), u"до "_s + pasted + u"после"_s);
+    QCOMPARE(box->text(), u"до "_s + inserted + u"после"_s);
     for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
         QVERIFY(block.length() - 1 <= LongestBlock);
     QVERIFY(box->document()->blockCount() > 1000);
@@ -478,7 +481,7 @@ void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
     QCOMPARE(box->text(), u"до после"_s);
     QTest::keyClick(box.get(), Qt::Key_Z, QKeySequence(QKeySequence::Redo)[0].keyboardModifiers());
     press(box.get(), QKeySequence::Redo);
-    QCOMPARE(box->text(), u"до "_s + pasted + u"после"_s);
+    QCOMPARE(box->text(), u"до "_s + inserted + u"после"_s);
 }
 
 // A paragraph set whole, or typed until its piece grows too long, is held
