@@ -127,7 +127,16 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
                                         event->matches(QKeySequence::DeleteEndOfWord)),
                                QTextCursor::KeepAnchor);
         cursor = SpanningJoins(cursor);
-        cursor.removeSelectedText();
+        RemoveKeepingBreaks(cursor);
+    } else if (event->matches(QKeySequence::DeleteEndOfLine) && !cursor.hasSelection()) {
+        // To the end of the line, across its joins: as Qt's box deletes to
+        // the end of its block.
+        QTextBlock last = cursor.block();
+        while (continuesLine(last.next()))
+            last = last.next();
+        cursor.setPosition(endOf(last), QTextCursor::KeepAnchor);
+        cursor = SpanningJoins(cursor);
+        RemoveKeepingBreaks(cursor);
     } else if (backspace && JoinFollows(document, cursor.position() - 1)) {
         // The character before the join, as a single deletion: undo merges
         // it with the Backspaces after it, not with those before the join.

@@ -22,6 +22,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(QKeySequence::StandardKey)
+
 class TestControls : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void textBox_addLine_appendsAsTheTextModelDoes();
     void textBox_keys_data();
     void textBox_keys();
+    void textBox_deletingKeys_asQtsBox_data();
+    void textBox_deletingKeys_asQtsBox();
+    void textBox_deleteToLineEnd_acrossJoins();
     void textBox_lineWithItsBreakReplaced_data();
     void textBox_lineWithItsBreakReplaced();
     void textBox_newBreakForm_keepsTheText();
@@ -369,6 +374,98 @@ void TestControls::textBox_keys()
 
     QCOMPARE(box.text(), text);
     QCOMPARE(box.atLineStart(), atLineStart);
+}
+
+// The deleting keys, at every place around empty lines and lines of every
+// break form: the same characters go as in Qt's own box, and every break
+// that stays keeps its form.
+void TestControls::textBox_deletingKeys_asQtsBox_data()
+{
+    QTest::addColumn<QKeySequence::StandardKey>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at"); // in the text's offsets, not inside a CR LF
+
+    const QString text = u"Ab\n\r\nCd e\r\n\nF\rg\n"_s;
+    const struct
+    {
+        const char *name;
+        QKeySequence::StandardKey key;
+    } keys[] = {{"Delete", QKeySequence::Delete},
+                {"Backspace", QKeySequence::Backspace},
+                {"Ctrl+Delete", QKeySequence::DeleteEndOfWord},
+                {"Ctrl+Backspace", QKeySequence::DeleteStartOfWord},
+                {"delete to the end of the line", QKeySequence::DeleteEndOfLine}};
+    for (const auto &key : keys) {
+        if (QKeySequence::keyBindings(key.key).isEmpty())
+            continue; // no key for it on this platform
+        for (int at = 0; at <= text.size(); ++at) {
+            if (at > 0 && text.mid(at - 1, 2) == u"\r\n")
+                continue;
+            QTest::addRow("%s at %d", key.name, at) << key.key << text << at;
+        }
+    }
+}
+
+void TestControls::textBox_deletingKeys_asQtsBox()
+{
+    QFETCH(QKeySequence::StandardKey, key);
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    // Each break one unit, as Qt's box has it, and where each unit is in
+    // the text.
+    QString units;
+    QList<int> offsets;
+    for (int i = 0; i < text.size(); ++i) {
+        offsets << i;
+        units += text.mid(i, 2) == u"\r\n" || text[i] == u'\r' ? u'\n' : text[i];
+        if (text.mid(i, 2) == u"\r\n")
+            ++i;
+    }
+    offsets << text.size();
+    const int unit = int(offsets.indexOf(at));
+    TextBox box;
+    box.setText(text);
+    QPlainTextEdit qts;
+    qts.setPlainText(units);
+    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&box), &qts}) {
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(edit == &box ? box.positionOf(at) : unit);
+        edit->setTextCursor(cursor);
+        const QKeyCombination combination = QKeySequence::keyBindings(key).constFirst()[0];
+        QTest::keyClick(edit, combination.key(), combination.keyboardModifiers());
+    }
+
+    // What Qt's box removed: one stretch of units, from where its caret
+    // is now; the same stretch of the text goes.
+    const int from = qts.textCursor().position();
+    const int to = from + int(units.size() - qts.toPlainText().size());
+    QCOMPARE(qts.toPlainText(), units.left(from) + units.mid(to));
+    const QString expected = text.left(offsets[from]) + text.mid(offsets[to]);
+    QCOMPARE(box.text(), expected);
+    QCOMPARE(box.textCursor().position(), box.positionOf(offsets[from]));
+}
+
+// Delete to the end of the line (Ctrl+K on X11) takes the whole rest of a
+// long line, however it is held, and nothing of the next.
+void TestControls::textBox_deleteToLineEnd_acrossJoins()
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
+    if (bindings.isEmpty())
+        QSKIP("No key deletes to the end of a line on this platform");
+    const QString line = u"Съешь же ещё этих мягких булок. "_s.repeated(600);
+    TextBox box;
+    box.setText(line + u"\r\nnext"_s);
+    QVERIFY(box.document()->blockCount() > 3);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(box.positionOf(100));
+    box.setTextCursor(cursor);
+
+    QTest::keyClick(&box, bindings.constFirst()[0].key(),
+                    bindings.constFirst()[0].keyboardModifiers());
+
+    QCOMPARE(box.text(), line.left(100) + u"\r\nnext"_s);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.text(), line + u"\r\nnext"_s);
 }
 
 // A whole line selected with its break, in a box whose lines end in
