@@ -48,6 +48,10 @@ public:
     qsizetype textLength() const;
     // The text between two positions.
     QString textBetween(int from, int to) const;
+    // Replaces the text between two positions with `text`, each break in it
+    // kept in its own form and every other break as it was, as one undoable
+    // step, and leaves the caret after it: a screen reader's editing.
+    void replaceText(int from, int to, QStringView text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -174,8 +174,7 @@ public:
 
     void replaceText(int start, int end, const QString &text) override
     {
-        setSelection(0, start, end);
-        box()->insertPlainText(text);
+        box()->replaceText(position(start), position(end), text);
     }
 
 private:

@@ -178,6 +178,20 @@ QString exactText(const QByteArray &bytes)
 
 } // namespace
 
+void TextBox::replaceText(int from, int to, QStringView text)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    if (text.isEmpty()) {
+        cursor = SpanningJoins(cursor);
+        RemoveKeepingBreaks(cursor);
+    } else {
+        insertAt(cursor, text);
+    }
+    setTextCursor(cursor);
+}
+
 QMimeData *TextBox::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();

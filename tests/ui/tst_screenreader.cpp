@@ -49,6 +49,8 @@ private Q_SLOTS:
     void text_andItsOffsets_asSaved();
     void offsets_afterEdits_asSaved_data();
     void offsets_afterEdits_asSaved();
+    void editing_keepsEveryBreak_data();
+    void editing_keepsEveryBreak();
     void kindBox_focused_itsFieldTakesTheTyping();
 };
 
@@ -178,6 +180,48 @@ void TestScreenReader::offsets_afterEdits_asSaved()
         QCOMPARE(read->text(0, read->characterCount()), saved);
         QCOMPARE(read->cursorPosition(), caretOffset());
     }
+}
+
+// A screen reader's editing (the editable text interface) removes and puts
+// in just what it names: every other break stays in its form, and a break
+// it brings keeps its own; each edit one step to undo.
+void TestScreenReader::editing_keepsEveryBreak_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    // In "A\nB\r\nC\r\nD":
+    QTest::newRow("a line deleted with its CR LF") << 5 << 8 << QString() << u"A\nB\r\nD"_s;
+    QTest::newRow("a LF line deleted with its break") << 0 << 2 << QString() << u"B\r\nC\r\nD"_s;
+    QTest::newRow("CR LF inserted") << 1 << 1 << u"x\r\ny"_s << u"Ax\r\ny\nB\r\nC\r\nD"_s;
+    QTest::newRow("a line replaced, a lone CR brought")
+        << 2 << 5 << u"b\rb\n"_s << u"A\nb\rb\nC\r\nD"_s;
+}
+
+void TestScreenReader::editing_keepsEveryBreak()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString before = u"A\nB\r\nC\r\nD"_s;
+    const std::unique_ptr<TextBox> shown = shownBodyBox(before, u"\n"_s);
+    QVERIFY(shown);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(shown.get());
+    QAccessibleEditableTextInterface *edit = box ? box->editableTextInterface() : nullptr;
+    QVERIFY(edit);
+
+    if (text.isEmpty())
+        edit->deleteText(start, end);
+    else
+        edit->replaceText(start, end, text);
+
+    QCOMPARE(shown->text(), expected);
+    QCOMPARE(textOf(*shown)->characterCount(), expected.size());
+    shown->undo();
+    QCOMPARE(shown->text(), before);
 }
 
 // With the kind box focused, a screen reader follows the typing into its
