@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 // A multi-line box that follows the program's text model: its text reads
 // back exactly as it was given, every line break in its own form (CR LF, LF,
 // CR, or the characters the document itself takes for breaks), and lines are
@@ -78,12 +80,23 @@ private:
     // joins between pieces at its ends along (see joins.h).
     void spanJoinsOfSelection();
     void selectInPlace(const QTextCursor &selection);
+    void keepClickSelection(QPoint at);
 
     static constexpr int BorderWidth = 1;
     BlockBreak m_newBreak = BlockBreak::CrLf;
     // Whether the drag under way was dropped into this box itself, which
     // keeps the breaks of what it moves (dropEvent).
     bool m_droppedHere = false;
+    // The word (or, after a triple click, the line) a click selected,
+    // across joins, while the button is held: a move keeps it whole and
+    // grows from it.
+    struct ClickSelection
+    {
+        int start;
+        int end;
+        bool byLine;
+    };
+    std::optional<ClickSelection> m_clickSelection;
     // Since the last double click, to tell a triple click.
     QElapsedTimer m_sinceDoubleClick;
     // Where each block starts in the text, by block number, then where the

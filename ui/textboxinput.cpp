@@ -66,6 +66,7 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     spanJoinsOfSelection();
     const bool tripleClick = m_sinceDoubleClick.isValid()
         && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval();
+    m_clickSelection.reset();
     QPlainTextEdit::mousePressEvent(event);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
@@ -77,6 +78,7 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         line.setPosition(std::min(end + 1, document()->characterCount() - 1),
                          QTextCursor::KeepAnchor);
         selectInPlace(line);
+        m_clickSelection = ClickSelection{line.selectionStart(), line.selectionEnd(), true};
     }
 }
 
@@ -96,6 +98,31 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
         end = WordEdge(document(), end, true);
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
+    selectInPlace(cursor);
+    m_clickSelection = ClickSelection{start, end, false};
+}
+
+void TextBox::keepClickSelection(QPoint at)
+{
+    // Qt grows the selection from the word or line it chose itself, one
+    // piece's at most: it is grown here from the one chosen across the
+    // joins, a word or a line at a time, as Qt's box grows its own.
+    const auto [start, end, byLine] = *m_clickSelection;
+    const int under = cursorForPosition(at).position();
+    const auto edge = [&](bool forward) {
+        if (!byLine)
+            return WordEdge(document(), under, forward);
+        const auto [lineStart, lineEnd] = LineAround(document(), under);
+        return forward ? std::min(lineEnd + 1, document()->characterCount() - 1) : lineStart;
+    };
+    QTextCursor cursor(document());
+    if (under < start) {
+        cursor.setPosition(end);
+        cursor.setPosition(edge(false), QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(start);
+        cursor.setPosition(std::max(end, under > end ? edge(true) : end), QTextCursor::KeepAnchor);
+    }
     selectInPlace(cursor);
 }
 
@@ -147,6 +174,8 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
     QPlainTextEdit::mouseMoveEvent(event);
     if (!m_droppedHere)
         keeper.restore();
+    if (m_clickSelection && (event->buttons() & Qt::LeftButton))
+        keepClickSelection(event->position().toPoint());
 }
 
 void TextBox::dropEvent(QDropEvent *event)

@@ -12,7 +12,9 @@
 #include "plaintextmodel.h"
 #include "typing.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
@@ -406,8 +408,35 @@ void TestLongLine::wordDeletion_acrossAJoin()
     QCOMPARE(box->text(), u"a "_s + line + u" b"_s);
 }
 
+namespace {
+
+void sendMouse(QWidget *viewport, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, {});
+    QApplication::sendEvent(viewport, &event);
+}
+
+// A double click (a triple one, `triple`) whose hand moves a few pixels
+// before it lets go, as hands do.
+void multiClickAndMove(QWidget *viewport, QPoint at, bool triple)
+{
+    sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    if (triple) {
+        sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    }
+    sendMouse(viewport, QEvent::MouseMove, at + QPoint(3, 0), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, at + QPoint(3, 0), Qt::NoButton);
+}
+
+} // namespace
+
 // A word of 100,000 letters is one word, however many pieces hold it; a
-// line, however many pieces, is one line.
+// line, however many pieces, is one line; and a hand that moves a little
+// before it lets go keeps it so.
 void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
 {
     const QString word(100000, u'ж');
@@ -423,6 +452,14 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
     QCOMPARE(unitOffset(*box, selected.selectionEnd()), word.size());
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, middle);
     QCOMPARE(copied(*box), word + u"\n"_s); // as other programs read it
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    for (const bool triple : {false, true}) {
+        multiClickAndMove(box->viewport(), middle, triple);
+        const QTextCursor kept = box->textCursor();
+        QCOMPARE(unitOffset(*box, kept.selectionStart()), 0);
+        QCOMPARE(unitOffset(*box, kept.selectionEnd()), word.size() + (triple ? 1 : 0));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
 
     QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
     const QPoint lastLine = box->cursorRect().center();
