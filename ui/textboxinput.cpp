@@ -68,6 +68,14 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval();
     m_clickSelection.reset();
     QPlainTextEdit::mousePressEvent(event);
+    // A click right of a line that ends at a join: the caret goes before
+    // the line's trailing space, as in one block (typed text would join
+    // the next word).
+    if (!textCursor().hasSelection() && JoinFollows(document(), textCursor().position())) {
+        QTextCursor caret = textCursor();
+        EndBeforeSpace(caret);
+        setTextCursor(caret);
+    }
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());

@@ -197,6 +197,7 @@ private Q_SLOTS:
     void wordMoves_takeTheLineWhole();
     void wordDeletion_acrossAJoin();
     void caretOnAJoin_sameFromEitherSide();
+    void clickRightOfALineAtAJoin_typesBeforeItsSpace();
     void doubleAndTripleClick_selectAcrossJoins();
     void longPaste_heldInPieces_undoneInOneStep();
     void longParagraph_piecesEndWhereALineMayWrap_data();
@@ -496,6 +497,30 @@ void TestLongLine::caretOnAJoin_sameFromEitherSide()
         QCOMPARE(byRight, byLeft);
         QCOMPARE(thenFromRight, thenFromLeft);
     }
+}
+
+// A click right of a visual line that ends where a piece does puts the
+// caret where Qt's box puts it, before the line's trailing space: typed
+// text stays a word of its own.
+void TestLongLine::clickRightOfALineAtAJoin_typesBeforeItsSpace()
+{
+    const QString line = Prose.repeated(3000 / Prose.size());
+    const std::unique_ptr<TextBox> box = shownBodyBox(line);
+    QVERIFY(box);
+    const QList<qsizetype> joins = joinsOf(*box);
+    QVERIFY(!joins.isEmpty());
+    const qsizetype join = joins.constFirst();
+    QCOMPARE(line.at(join - 1), u' ');
+    QTextCursor end(box->document());
+    end.setPosition(int(join));
+    const QRect lastLine = box->cursorRect(end);
+    QVERIFY(box->viewport()->rect().contains(lastLine.center()));
+
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      QPoint(box->viewport()->width() - 3, lastLine.center().y()));
+    typeText(box.get(), u"Xyz"_s);
+
+    QCOMPARE(box->text(), line.left(join - 1) + u"Xyz"_s + line.mid(join - 1));
 }
 
 void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
