@@ -4,6 +4,7 @@
 #include "textbox.h"
 
 #include "joins.h"
+#include "pieces.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,6 +172,13 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
     const BreakKeeper keeper(textCursor());
     QPlainTextEdit::inputMethodEvent(event);
     keeper.restore();
+    // A long commit is cut as long typing is, in the same undoable step.
+    QTextCursor cursor = textCursor();
+    if (!event->commitString().isEmpty() && cursor.block().length() - 1 > LongestBlock) {
+        cursor.joinPreviousEditBlock();
+        CutIntoPieces(document(), cursor.blockNumber(), cursor.blockNumber());
+        cursor.endEditBlock();
+    }
 }
 
 void TextBox::mouseMoveEvent(QMouseEvent *event)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -200,6 +201,7 @@ private Q_SLOTS:
     void clickRightOfALineAtAJoin_typesBeforeItsSpace();
     void doubleAndTripleClick_selectAcrossJoins();
     void longPaste_heldInPieces_undoneInOneStep();
+    void inputMethodCommit_cutAsTyping();
     void longParagraph_piecesEndWhereALineMayWrap_data();
     void longParagraph_piecesEndWhereALineMayWrap();
 };
@@ -544,6 +546,26 @@ void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
     QTest::keyClick(box.get(), Qt::Key_Z, QKeySequence(QKeySequence::Redo)[0].keyboardModifiers());
     press(box.get(), QKeySequence::Redo);
     QCOMPARE(box->text(), u"до "_s + inserted + u"после"_s);
+}
+
+// What an input method commits is held in pieces as typed text is, and
+// goes with one Ctrl+Z.
+void TestLongLine::inputMethodCommit_cutAsTyping()
+{
+    const std::unique_ptr<TextBox> box = shownBodyBox(u"до "_s);
+    QVERIFY(box);
+    QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
+    const QString committed = Prose.repeated(3 * LongestBlock / Prose.size());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(box.get(), &commit);
+
+    QCOMPARE(box->text(), u"до "_s + committed);
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
+        QVERIFY(block.length() - 1 <= LongestBlock);
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"до "_s);
 }
 
 // A paragraph set whole, or typed until its piece grows too long, is held
