@@ -4,6 +4,7 @@
 #include "joins.h"
 #include "textbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -187,6 +188,9 @@ private:
     {
         const int where = position(std::clamp(at, 0, characterCount()));
         const QTextBlock block = box()->document()->findBlock(where);
+        // Laid out if it was not yet (never shown): its lines as the box
+        // would show them.
+        box()->document()->documentLayout()->blockBoundingRect(block);
         const QTextLine line = block.layout()->lineForTextPosition(where - block.position());
         if (!line.isValid()) {
             *start = offset(block.position());

@@ -10,10 +10,12 @@
 #include "kindbox.h"
 #include "textbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void text_andItsOffsets_asSaved();
     void offsets_afterEdits_asSaved_data();
     void offsets_afterEdits_asSaved();
+    void lineFarAhead_isTheVisualLine();
     void editing_keepsEveryBreak_data();
     void editing_keepsEveryBreak();
     void kindBox_focused_itsFieldTakesTheTyping();
@@ -180,6 +183,32 @@ void TestScreenReader::offsets_afterEdits_asSaved()
         QCOMPARE(read->text(0, read->characterCount()), saved);
         QCOMPARE(read->cursorPosition(), caretOffset());
     }
+}
+
+// The line a screen reader asks for far ahead of what the box shows is the
+// visual line there, not the piece of the long line that holds it.
+void TestScreenReader::lineFarAhead_isTheVisualLine()
+{
+    const QString text = u"Съешь же ещё этих мягких булок, да выпей чаю. "_s.repeated(400);
+    const std::unique_ptr<TextBox> shown = shownBodyBox(text, u"\n"_s);
+    QVERIFY(shown);
+    QAccessibleTextInterface *read = textOf(*shown);
+    QVERIFY(read);
+    const int at = 15000;
+
+    int start = 0, end = 0;
+    const QString line = read->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+
+    // The same line, asked again once the box has laid the text out.
+    const QTextBlock block = shown->document()->findBlock(shown->positionOf(at));
+    shown->document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine laidOut =
+        block.layout()->lineForTextPosition(shown->positionOf(at) - block.position());
+    QVERIFY(laidOut.isValid());
+    QCOMPARE(start, int(shown->offsetOf(block.position() + laidOut.textStart())));
+    QCOMPARE(end,
+             int(shown->offsetOf(block.position() + laidOut.textStart() + laidOut.textLength())));
+    QCOMPARE(line, text.mid(start, end - start));
 }
 
 // A screen reader's editing (the editable text interface) removes and puts
