@@ -26,9 +26,10 @@ TextBox::TextBox(QWidget *parent)
     // screen reader) is in offsets that must already be those after it.
     // Blocks before the change keep theirs: typing near the end of a long
     // page costs no walk over the whole of it.
-    connect(doc, &QTextDocument::contentsChange, this, [this](int position) {
+    connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         const int changed = document()->findBlock(position).blockNumber();
         m_blockOffsets.resize(std::clamp<qsizetype>(changed, 0, m_blockOffsets.size()));
+        weighBreaks(position, added);
     });
     setDocument(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
@@ -58,44 +59,86 @@ QString TextBox::textBetween(int from, int to) const
     return TextBetween(document(), from, to, m_newBreak);
 }
 
-const QList<qsizetype> &TextBox::blockOffsets() const
+namespace {
+
+// A block's part of what the breaks add to the text's length beyond their
+// positions, held by the block itself: when Qt removes the block, the
+// count loses its part with it.
+class BreakWeight : public QTextBlockUserData
+{
+public:
+    BreakWeight(std::shared_ptr<qsizetype> count, qsizetype weight)
+        : m_count(std::move(count))
+        , m_weight(weight)
+    {
+        *m_count += m_weight;
+    }
+    ~BreakWeight() override { *m_count -= m_weight; }
+
+    qsizetype weight() const { return m_weight; }
+
+private:
+    std::shared_ptr<qsizetype> m_count;
+    qsizetype m_weight;
+};
+
+} // namespace
+
+void TextBox::weighBreaks(int position, int added)
+{
+    // A change at the start may leave another block first: it is weighed
+    // here too, as a block with no break before it.
+    const QTextBlock first = document()->firstBlock();
+    for (QTextBlock block = document()->findBlock(position);
+         block.isValid() && block.position() <= position + added; block = block.next()) {
+        const qsizetype weight = block == first ? 0 : BreakTextBefore(block, m_newBreak).size() - 1;
+        const auto *held = static_cast<const BreakWeight *>(block.userData());
+        if (!held || held->weight() != weight)
+            block.setUserData(new BreakWeight(m_breaksBeyondPositions, weight));
+    }
+}
+
+qsizetype TextBox::blockOffset(int number) const
 {
     const int known = int(m_blockOffsets.size());
-    if (known == document()->blockCount() + 1)
-        return m_blockOffsets;
+    if (number < known)
+        return m_blockOffsets.at(number);
     QTextBlock block = document()->findBlockByNumber(known);
     // Where the text of the last block known ends.
     qsizetype offset = known > 0 ? m_blockOffsets.constLast() + block.previous().length() - 1 : 0;
-    for (; block.isValid(); block = block.next()) {
-        if (block != document()->firstBlock())
+    for (int at = known; at <= number && block.isValid(); ++at, block = block.next()) {
+        if (at > 0)
             offset += BreakTextBefore(block, m_newBreak).size();
         m_blockOffsets.append(offset);
         offset += block.length() - 1;
     }
-    m_blockOffsets.append(offset); // the end
-    return m_blockOffsets;
+    return m_blockOffsets.at(number);
 }
 
 qsizetype TextBox::offsetOf(int position) const
 {
     const QTextBlock block = document()->findBlock(position);
-    return blockOffsets().at(block.blockNumber()) + position - block.position();
+    return blockOffset(block.blockNumber()) + position - block.position();
 }
 
 int TextBox::positionOf(qsizetype offset) const
 {
-    const QList<qsizetype> &offsets = blockOffsets();
-    const qsizetype number =
-        std::upper_bound(offsets.cbegin(), offsets.cend() - 1, offset) - offsets.cbegin() - 1;
-    const QTextBlock block = document()->findBlockByNumber(int(std::max<qsizetype>(number, 0)));
+    // The first block that starts past the offset, worked out only as far
+    // as that: the offset is in the block before it.
+    const int blocks = document()->blockCount();
+    int after = int(std::upper_bound(m_blockOffsets.cbegin(), m_blockOffsets.cend(), offset)
+                    - m_blockOffsets.cbegin());
+    while (after == m_blockOffsets.size() && after < blocks && blockOffset(after) <= offset)
+        ++after;
+    const QTextBlock block = document()->findBlockByNumber(std::max(after - 1, 0));
     return block.position()
-        + int(std::clamp<qsizetype>(offset - offsets.at(block.blockNumber()), 0,
+        + int(std::clamp<qsizetype>(offset - blockOffset(block.blockNumber()), 0,
                                     block.length() - 1));
 }
 
 qsizetype TextBox::textLength() const
 {
-    return blockOffsets().constLast();
+    return document()->characterCount() - 1 + *m_breaksBeyondPositions;
 }
 
 void TextBox::setText(const QString &text)

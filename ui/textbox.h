@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 
+#include <memory>
 #include <optional>
 
 // A multi-line box that follows the program's text model: its text reads
@@ -99,8 +100,13 @@ private:
     std::optional<ClickSelection> m_clickSelection;
     // Since the last double click, to tell a triple click.
     QElapsedTimer m_sinceDoubleClick;
-    // Where each block starts in the text, by block number, then where the
-    // text ends; those from a change on are made again when asked.
-    const QList<qsizetype> &blockOffsets() const;
+    // Where each block starts in the text, by block number, worked out
+    // only as far as asked; those from a change on are made again.
+    qsizetype blockOffset(int number) const;
     mutable QList<qsizetype> m_blockOffsets;
+    // What the breaks add to the text's length beyond the one position each
+    // takes in the document (a CR LF one more, a join one less): a running
+    // count that each block keeps its part of (see weighBreaks).
+    std::shared_ptr<qsizetype> m_breaksBeyondPositions = std::make_shared<qsizetype>(0);
+    void weighBreaks(int position, int added);
 };

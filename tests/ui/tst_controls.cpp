@@ -385,7 +385,7 @@ void TestControls::textBox_deletingKeys_asQtsBox_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("at"); // in the text's offsets, not inside a CR LF
 
-    const QString text = u"Ab\n\r\nCd e\r\n\nF\rg\n"_s;
+    const QString text = u"\r\nAb\n\r\nCd e\r\n\nF\rg\n"_s;
     const struct
     {
         const char *name;
@@ -442,6 +442,7 @@ void TestControls::textBox_deletingKeys_asQtsBox()
     QCOMPARE(qts.toPlainText(), units.left(from) + units.mid(to));
     const QString expected = text.left(offsets[from]) + text.mid(offsets[to]);
     QCOMPARE(box.text(), expected);
+    QCOMPARE(box.textLength(), expected.size());
     QCOMPARE(box.textCursor().position(), box.positionOf(offsets[from]));
 }
 

@@ -249,6 +249,15 @@ void TestLongLine::randomSteps_asAPlainTextBox()
                                   .arg(model.position())
                                   .arg(model.anchor());
         QVERIFY2(textOf(*box) == model.text(), qPrintable(u"text differs "_s + where));
+        // The length a screen reader is told, a running count, and the
+        // caret's offset both ways.
+        if (const auto *ours = dynamic_cast<const TextBox *>(box.get())) {
+            QVERIFY2(ours->textLength() == ours->text().size(),
+                     qPrintable(u"length differs "_s + where));
+            QVERIFY2(ours->positionOf(ours->offsetOf(cursor.position())) == cursor.position()
+                         || joinFollows(*box, cursor.position()),
+                     qPrintable(u"offset differs "_s + where));
+        }
         QVERIFY2(unitOffset(*box, cursor.position()) == model.position(),
                  qPrintable(u"caret differs "_s + where));
         QVERIFY2(unitOffset(*box, cursor.anchor()) == model.anchor(),
