@@ -9,7 +9,9 @@
 // - opening and showing a 10 MB page that is one line, against the same
 //   bytes in 120,000 lines, and the peak memory of each;
 // - opening a 64 MB page that is one line: time and peak memory.
-// Ends with the figures key_long_vs_short, scroll_long_vs_short,
+// - a key at the top of a page of 120,000 lines against one at its end,
+//   a screen reader asking on every change.
+// Ends with the figures key_long_vs_short, key_top_vs_end_reader, scroll_long_vs_short,
 // open_long_vs_lines and rss_long_vs_lines.
 
 #include "Unit1.h"
@@ -23,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +100,26 @@ Keys keysIn(const QString &shortLine, const QString &longLine)
                                int(form.HTML2->document()->characterCount()) - 1 - longStart)};
 }
 
+// A key at the top of a page of 120,000 lines, and one at its end, while a
+// screen reader asks, on every change, for the length and the offset of
+// the change (Qt's offscreen platform has no accessibility bridge: the
+// questions are asked here as the bridge asks them).
+std::pair<double, double> keysTopAndEndWithReader()
+{
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+    TextBox *box = form.HTML2;
+    box->setText(u"<p>Съешь же ещё этих мягких булок</p>\r\n"_s.repeated(120000));
+    box->setFocus();
+    QObject::connect(box->document(), &QTextDocument::contentsChange, box, [box](int position) {
+        box->textLength();
+        box->offsetOf(position);
+    });
+    const int end = box->document()->characterCount() - 1;
+    return {millisecondsPerKey(box, 0, 30), millisecondsPerKey(box, end - 30, 30)};
+}
+
 // Page Down from the start to the end of the box's text.
 double millisecondsToPageThrough(const QString &text)
 {
@@ -167,6 +190,14 @@ int main(int argc, char **argv)
         keyShort.push_back(a.inShortLine), keyShort.push_back(b.inShortLine);
     }
     const double keyLong = std::max(median(keyUnbroken), median(keySpaced));
+    std::vector<double> keyTop, keyEnd;
+    for (int i = 0; i < Repetitions; ++i) {
+        const auto [top, end] = keysTopAndEndWithReader();
+        keyTop.push_back(top), keyEnd.push_back(end);
+    }
+    std::printf("key in a page of 120,000 lines, a screen reader asking: %.2f ms at the top, "
+                "%.2f ms at the end\n",
+                median(keyTop), median(keyEnd));
     std::printf("key in a line of 1,000,000 characters: %.2f ms unbroken, %.2f ms with spaces; "
                 "in a line of 100: %.2f ms\n",
                 median(keyUnbroken), median(keySpaced), median(keyShort));
@@ -210,6 +241,7 @@ int main(int argc, char **argv)
                 hugeOpening.milliseconds, hugeOpening.peakBytes / 1e6);
 
     std::printf("key_long_vs_short %.2f (target <= 2)\n", keyLong / median(keyShort));
+    std::printf("key_top_vs_end_reader %.2f (target <= 1.5)\n", median(keyTop) / median(keyEnd));
     std::printf("scroll_long_vs_short %.2f (target <= 2)\n", median(pageLong) / median(pageShort));
     std::printf("open_long_vs_lines %.2f (target <= 2)\n", median(openLong) / median(openLines));
     std::printf("rss_long_vs_lines %.2f (target <= 1.5)\n", median(rssLong) / median(rssLines));
