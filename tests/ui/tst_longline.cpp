@@ -480,25 +480,36 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
     QCOMPARE(copied(*box), Prose.repeated(30));
 }
 
+namespace {
+
+// A body box holding a paragraph of 3,000 characters, in pieces, and
+// where its first join is.
+struct Paragraph
+{
+    QString line = Prose.repeated(3000 / Prose.size());
+    std::unique_ptr<TextBox> box = shownBodyBox(line);
+    qsizetype firstJoin = box && !joinsOf(*box).isEmpty() ? joinsOf(*box).constFirst() : -1;
+};
+
+} // namespace
+
 // A caret brought onto a join by Right is where Left brings it from the
-// other side: Home, End and a typed letter then do the same.
+// other side: Home and End then do the same.
 void TestLongLine::caretOnAJoin_sameFromEitherSide()
 {
-    const QString line = Prose.repeated(3000 / Prose.size());
-    const std::unique_ptr<TextBox> box = shownBodyBox(line);
-    QVERIFY(box);
-    const QList<qsizetype> joins = joinsOf(*box);
-    QVERIFY(!joins.isEmpty());
-    const qsizetype join = joins.constFirst();
+    const Paragraph paragraph;
+    QVERIFY(paragraph.firstJoin > 0);
+    TextBox *box = paragraph.box.get();
+    const qsizetype join = paragraph.firstJoin;
     const auto caretAfter = [&](Qt::Key arrow, Qt::Key then) {
         box->setTextCursor(QTextCursor(box->document()));
         QTextCursor near(box->document());
         near.setPosition(
             int(arrow == Qt::Key_Right ? join - 1 : join + 2)); // a join is one position
         box->setTextCursor(near);
-        QTest::keyClick(box.get(), arrow);
+        QTest::keyClick(box, arrow);
         const int onJoin = box->textCursor().position();
-        QTest::keyClick(box.get(), then);
+        QTest::keyClick(box, then);
         return std::pair{onJoin, caretOf(*box)};
     };
 
@@ -515,12 +526,11 @@ void TestLongLine::caretOnAJoin_sameFromEitherSide()
 // text stays a word of its own.
 void TestLongLine::clickRightOfALineAtAJoin_typesBeforeItsSpace()
 {
-    const QString line = Prose.repeated(3000 / Prose.size());
-    const std::unique_ptr<TextBox> box = shownBodyBox(line);
-    QVERIFY(box);
-    const QList<qsizetype> joins = joinsOf(*box);
-    QVERIFY(!joins.isEmpty());
-    const qsizetype join = joins.constFirst();
+    const Paragraph paragraph;
+    QVERIFY(paragraph.firstJoin > 0);
+    TextBox *box = paragraph.box.get();
+    const QString &line = paragraph.line;
+    const qsizetype join = paragraph.firstJoin;
     QCOMPARE(line.at(join - 1), u' ');
     QTextCursor end(box->document());
     end.setPosition(int(join));
@@ -529,7 +539,7 @@ void TestLongLine::clickRightOfALineAtAJoin_typesBeforeItsSpace()
 
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
                       QPoint(box->viewport()->width() - 3, lastLine.center().y()));
-    typeText(box.get(), u"Xyz"_s);
+    typeText(box, u"Xyz"_s);
 
     QCOMPARE(box->text(), line.left(join - 1) + u"Xyz"_s + line.mid(join - 1));
 }
