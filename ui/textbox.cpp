@@ -26,11 +26,12 @@ TextBox::TextBox(QWidget *parent)
     // screen reader) is in offsets that must already be those after it.
     // Blocks before the change keep theirs: typing near the end of a long
     // page costs no walk over the whole of it.
-    connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
-        const int changed = document()->findBlock(position).blockNumber();
-        m_blockOffsets.resize(std::clamp<qsizetype>(changed, 0, m_blockOffsets.size()));
-        weighBreaks(position, added);
-    });
+    connect(doc, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                const int changed = document()->findBlock(position).blockNumber();
+                m_blockOffsets.resize(std::clamp<qsizetype>(changed, 0, m_blockOffsets.size()));
+                markUnweighed(position, removed, added);
+            });
     setDocument(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
@@ -61,8 +62,8 @@ QString TextBox::textBetween(int from, int to) const
 
 namespace {
 
-// A block's part of what the breaks add to the text's length beyond their
-// positions, held by the block itself: when Qt removes the block, the
+// A block's part of what the breaks add to the text's length beyond the
+// box's own form, held by the block itself: when Qt removes the block, the
 // count loses its part with it.
 class BreakWeight : public QTextBlockUserData
 {
@@ -84,17 +85,38 @@ private:
 
 } // namespace
 
-void TextBox::weighBreaks(int position, int added)
+void TextBox::markUnweighed(int position, int removed, int added)
 {
+    if (!m_unweighed) {
+        m_unweighed.emplace(position, position + added);
+        return;
+    }
+    auto &[from, to] = *m_unweighed;
+    // What was not weighed yet moves with the text after the change.
+    if (position < to)
+        to = std::max(to + added - removed, position + added);
+    from = std::min(from, position);
+    to = std::max(to, position + added);
+}
+
+void TextBox::weighBreaks() const
+{
+    if (!m_unweighed)
+        return;
+    const auto [from, to] = *m_unweighed;
+    m_unweighed.reset();
     // A change at the start may leave another block first: it is weighed
-    // here too, as a block with no break before it.
+    // here too, as a block with no break before it. Most blocks weigh
+    // nothing (a break of the box's own form) and hold nothing.
     const QTextBlock first = document()->firstBlock();
-    for (QTextBlock block = document()->findBlock(position);
-         block.isValid() && block.position() <= position + added; block = block.next()) {
-        const qsizetype weight = block == first ? 0 : BreakTextBefore(block, m_newBreak).size() - 1;
+    const qsizetype ownForm = TextOf(m_newBreak).size();
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const qsizetype weight =
+            block == first ? 0 : BreakTextBefore(block, m_newBreak).size() - ownForm;
         const auto *held = static_cast<const BreakWeight *>(block.userData());
-        if (!held || held->weight() != weight)
-            block.setUserData(new BreakWeight(m_breaksBeyondPositions, weight));
+        if (held ? held->weight() != weight : weight != 0)
+            block.setUserData(weight ? new BreakWeight(m_breaksBeyondOwnForm, weight) : nullptr);
     }
 }
 
@@ -138,7 +160,12 @@ int TextBox::positionOf(qsizetype offset) const
 
 qsizetype TextBox::textLength() const
 {
-    return document()->characterCount() - 1 + *m_breaksBeyondPositions;
+    weighBreaks();
+    // Each break takes one position in the document and is its form's
+    // length in the text, or as much more or less as the count keeps.
+    const qsizetype breaks = document()->blockCount() - 1;
+    return document()->characterCount() - 1 + breaks * (TextOf(m_newBreak).size() - 1)
+        + *m_breaksBeyondOwnForm;
 }
 
 void TextBox::setText(const QString &text)

@@ -104,9 +104,13 @@ private:
     // only as far as asked; those from a change on are made again.
     qsizetype blockOffset(int number) const;
     mutable QList<qsizetype> m_blockOffsets;
-    // What the breaks add to the text's length beyond the one position each
-    // takes in the document (a CR LF one more, a join one less): a running
-    // count that each block keeps its part of (see weighBreaks).
-    std::shared_ptr<qsizetype> m_breaksBeyondPositions = std::make_shared<qsizetype>(0);
-    void weighBreaks(int position, int added);
+    // What the breaks add to the text's length beyond the box's own form
+    // (in an LF box a CR LF one more, a join one less): a running count that
+    // each block keeps its part of, weighed when the length is asked (a
+    // screen reader asks on every change; a fill no one reads costs nothing).
+    std::shared_ptr<qsizetype> m_breaksBeyondOwnForm = std::make_shared<qsizetype>(0);
+    // The positions changed since the breaks were last weighed.
+    mutable std::optional<std::pair<int, int>> m_unweighed;
+    void markUnweighed(int position, int removed, int added);
+    void weighBreaks() const;
 };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QClipboard>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void textBox_deletingKeys_asQtsBox_data();
     void textBox_deletingKeys_asQtsBox();
     void textBox_deleteToLineEnd_acrossJoins();
+    void textBox_lengthAfterEditsNoOneRead();
     void textBox_lineWithItsBreakReplaced_data();
     void textBox_lineWithItsBreakReplaced();
     void textBox_newBreakForm_keepsTheText();
@@ -467,6 +469,34 @@ void TestControls::textBox_deleteToLineEnd_acrossJoins()
     QCOMPARE(box.text(), line.left(100) + u"\r\nnext"_s);
     QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box.text(), line + u"\r\nnext"_s);
+}
+
+// The text's length, a running count brought up to date only when asked,
+// is right however many edits, of every break form and of long lines,
+// happened unasked, undo and redo among them.
+void TestControls::textBox_lengthAfterEditsNoOneRead()
+{
+    TextBox box;
+    box.setLineBreak(u"\n");
+    box.setText(u"начало\r\n"_s + QString(3000, u'ж') + u"\nконец\r"_s);
+    QRandomGenerator random(20261216);
+    const QStringList pieces{u"\r\n"_s, u"\n"_s, u"\r"_s, u"x"_s, u"слово "_s, QString(1500, u'я')};
+    for (int edit = 0; edit < 300; ++edit) {
+        const int end = box.document()->characterCount() - 1;
+        const int from = random.bounded(end + 1);
+        const int to = std::min(end, from + random.bounded(40));
+        QString text;
+        for (int i = random.bounded(4); i > 0; --i)
+            text += pieces.at(random.bounded(pieces.size()));
+        box.replaceText(from, to, text);
+        if (edit % 7 == 0)
+            box.undo();
+        if (edit % 11 == 0)
+            box.redo();
+        if (edit % 50 == 49)
+            QCOMPARE(box.textLength(), box.text().size());
+    }
+    QCOMPARE(box.textLength(), box.text().size());
 }
 
 // A whole line selected with its break, in a box whose lines end in
