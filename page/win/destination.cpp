@@ -66,7 +66,11 @@ UniqueHandle openPage(const QString &path, DWORD access)
 FoundPage lookAt(const QString &path)
 {
     FoundPage found;
-    const UniqueHandle entry = openPage(path, FILE_READ_ATTRIBUTES | READ_CONTROL);
+    // Its owner is read where the saver may: where not, it counts as a
+    // stranger's in a folder others may add to.
+    UniqueHandle entry = openPage(path, FILE_READ_ATTRIBUTES | READ_CONTROL);
+    if (!entry.isValid() && GetLastError() == ERROR_ACCESS_DENIED)
+        entry = openPage(path, FILE_READ_ATTRIBUTES);
     if (!entry.isValid()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
