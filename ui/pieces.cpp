@@ -75,3 +75,18 @@ void CutIntoPieces(QTextDocument *document, int first, int last)
         block = next;
     }
 }
+
+void CutIntoPiecesWithLastEdit(QTextCursor &cursor, int first, int last)
+{
+    QTextDocument *document = cursor.document();
+    const QTextBlock stop = document->findBlockByNumber(last).next();
+    bool tooLong = false;
+    for (QTextBlock block = document->findBlockByNumber(first); block.isValid() && block != stop;
+         block = block.next())
+        tooLong = tooLong || block.length() - 1 > LongestBlock;
+    if (!tooLong)
+        return;
+    cursor.joinPreviousEditBlock();
+    CutIntoPieces(document, first, last);
+    cursor.endEditBlock();
+}

@@ -28,3 +28,6 @@ void InsertInPieces(QTextCursor &cursor, QStringView run);
 // Cuts the blocks numbered `first` to `last` that are longer than
 // LongestBlock into pieces.
 void CutIntoPieces(QTextDocument *document, int first, int last);
+// The same, as part of the edit `cursor` made last: one undoable step with
+// it. Where no block is too long, the undo history is left alone.
+void CutIntoPiecesWithLastEdit(QTextCursor &cursor, int first, int last);

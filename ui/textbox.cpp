@@ -240,9 +240,7 @@ void TextBox::insertAt(QTextCursor &cursor, QStringView text)
     cursor.insertFragment(QTextDocumentFragment(&built));
     keeper.restore();
     // Where the text joined the pieces around it, they may be too long now.
-    cursor.joinPreviousEditBlock();
-    CutIntoPieces(document(), first, cursor.blockNumber());
-    cursor.endEditBlock();
+    CutIntoPiecesWithLastEdit(cursor, first, cursor.blockNumber());
 }
 
 void TextBox::insertBreak()

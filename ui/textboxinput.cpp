@@ -173,11 +173,9 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
     QPlainTextEdit::inputMethodEvent(event);
     keeper.restore();
     // A long commit is cut as long typing is, in the same undoable step.
-    QTextCursor cursor = textCursor();
-    if (!event->commitString().isEmpty() && cursor.block().length() - 1 > LongestBlock) {
-        cursor.joinPreviousEditBlock();
-        CutIntoPieces(document(), cursor.blockNumber(), cursor.blockNumber());
-        cursor.endEditBlock();
+    if (!event->commitString().isEmpty()) {
+        QTextCursor cursor = textCursor();
+        CutIntoPiecesWithLastEdit(cursor, cursor.blockNumber(), cursor.blockNumber());
     }
 }
 
