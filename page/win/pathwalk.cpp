@@ -88,7 +88,7 @@ PSID OwnerOf(PSECURITY_DESCRIPTOR descriptor)
     return GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) ? owner : nullptr;
 }
 
-// The user this process saves as.
+// The process token's user, as the system gives it.
 std::vector<BYTE> SaverToken()
 {
     HANDLE token = nullptr;
@@ -101,6 +101,14 @@ std::vector<BYTE> SaverToken()
     if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size))
         return {};
     return user;
+}
+
+// The user this process saves as, asked of the system once; null where it
+// will not say.
+PSID Saver()
+{
+    static const std::vector<BYTE> token = SaverToken();
+    return token.empty() ? nullptr : reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid;
 }
 
 UniqueHandle OpenEntry(const QString &path, DWORD access, DWORD flags)
@@ -148,10 +156,9 @@ bool PlantedByStranger(PSECURITY_DESCRIPTOR folder, PSID linkOwner, PSID saver)
 
 bool PlantedByStranger(HANDLE entry, const QString &folderPath)
 {
-    const std::vector<BYTE> token = SaverToken();
-    if (token.empty())
+    PSID saver = Saver();
+    if (!saver)
         return false;
-    PSID saver = reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid;
     const SecurityDescriptor entryDescriptor = DescriptorOf(entry);
     PSID owner = entryDescriptor ? OwnerOf(entryDescriptor.get()) : nullptr;
     if (owner && EqualSid(owner, saver))
@@ -164,11 +171,9 @@ bool PlantedByStranger(HANDLE entry, const QString &folderPath)
 
 bool OwnedBySaver(HANDLE file)
 {
-    const std::vector<BYTE> token = SaverToken();
     const SecurityDescriptor descriptor = DescriptorOf(file);
     PSID owner = descriptor ? OwnerOf(descriptor.get()) : nullptr;
-    return !token.empty() && owner
-        && EqualSid(owner, reinterpret_cast<const TOKEN_USER *>(token.data())->User.Sid);
+    return owner && Saver() && EqualSid(owner, Saver());
 }
 
 QString LinkTarget(const QByteArray &reparseData, const QString &linkPath)
