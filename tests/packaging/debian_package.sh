@@ -72,8 +72,10 @@ done
 bad=$(grep -Ev '^[-d]r[-w][-x]r-[-x]r-[-x] root/root ' <<< "$listing" || true)
 [ -z "$bad" ] || fail "not owned by root, or writable by others: $bad"
 # The licence, in the form Debian reads.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/htmlpage/copyright | grep -q '^License: GPL-3+$' \
-    || fail "debian/copyright does not declare GPL-3+"
+# Read whole first: grep -q leaves at its first match, and tar, still
+# writing, would die of SIGPIPE and fail the pipeline.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/htmlpage/copyright)
+grep -q '^License: GPL-3+$' <<< "$copyright" || fail "debian/copyright does not declare GPL-3+"
 
 # Every tag lintian shows, down to the pedantic ones, fails the test, but
 # those debian/*lintian-overrides explain.
