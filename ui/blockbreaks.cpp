@@ -51,6 +51,11 @@ BlockBreak BreakBefore(const QTextBlock &block)
     return BlockBreak(block.blockFormat().intProperty(BreakProperty));
 }
 
+bool ContinuesLine(const QTextBlock &block)
+{
+    return block.isValid() && BreakBefore(block) == BlockBreak::Soft;
+}
+
 QStringView BreakTextBefore(const QTextBlock &block, BlockBreak defaultBreak)
 {
     const BlockBreak kind = BreakBefore(block);

@@ -42,6 +42,8 @@ BlockBreak BlockBreakFor(QStringView lineBreak);
 
 // The break recorded before `block`, or Default.
 BlockBreak BreakBefore(const QTextBlock &block);
+// Whether `block` is a piece that goes on with the line of the one before.
+bool ContinuesLine(const QTextBlock &block);
 // The characters of the break before `block` in the text, Default as
 // `defaultBreak`.
 QStringView BreakTextBefore(const QTextBlock &block, BlockBreak defaultBreak);

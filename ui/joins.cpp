@@ -3,6 +3,7 @@
 
 #include "blockbreaks.h"
 #include "pieces.h"
+#include "wraplayout.h"
 
 #include <QKeyEvent>
 
@@ -14,11 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-bool continuesLine(const QTextBlock &block)
-{
-    return block.isValid() && BreakBefore(block) == BlockBreak::Soft;
-}
 
 int endOf(const QTextBlock &block)
 {
@@ -78,9 +74,9 @@ bool deleteLastOfPiece(QTextCursor &cursor, bool forward)
         return false;
     int start = block.position();
     int end = endOf(block);
-    if (continuesLine(block))
+    if (ContinuesLine(block))
         --start; // the piece before takes what follows
-    else if (continuesLine(block.next()))
+    else if (ContinuesLine(block.next()))
         ++end; // the line's first piece: the next one starts it now
     else
         return false; // a line of one character, not a piece
@@ -132,7 +128,7 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
         // To the end of the line, across its joins: as Qt's box deletes to
         // the end of its block.
         QTextBlock last = cursor.block();
-        while (continuesLine(last.next()))
+        while (ContinuesLine(last.next()))
             last = last.next();
         cursor.setPosition(endOf(last), QTextCursor::KeepAnchor);
         cursor = SpanningJoins(cursor);
@@ -179,7 +175,9 @@ bool IsCharacterMove(const QKeyEvent *event)
 void EndBeforeSpace(QTextCursor &cursor)
 {
     const int end = cursor.position();
+    // Where the next piece goes on in the same row, the join ends no row.
     if (!JoinFollows(cursor.document(), end) || end == 0
+        || WrapLayout::SharesFirstRow(cursor.document()->findBlock(end).next())
         || !cursor.document()->characterAt(end - 1).isSpace())
         return;
     cursor.setPosition(end - 1,
@@ -210,7 +208,7 @@ bool JoinFollows(const QTextDocument *document, int position)
     if (position < 0)
         return false;
     const QTextBlock block = document->findBlock(position);
-    return block.isValid() && position == endOf(block) && continuesLine(block.next());
+    return block.isValid() && position == endOf(block) && ContinuesLine(block.next());
 }
 
 QTextCursor SpanningJoins(QTextCursor cursor)
@@ -234,9 +232,9 @@ std::pair<int, int> LineAround(const QTextDocument *document, int position)
 {
     QTextBlock first = document->findBlock(position);
     QTextBlock last = first;
-    while (continuesLine(first))
+    while (ContinuesLine(first))
         first = first.previous();
-    while (continuesLine(last.next()))
+    while (ContinuesLine(last.next()))
         last = last.next();
     return {first.position(), endOf(last)};
 }
@@ -296,21 +294,21 @@ int LineStretch::positionOf(qsizetype offset) const
 
 bool LineStretch::reachesLineStart() const
 {
-    return !continuesLine(m_first);
+    return !ContinuesLine(m_first);
 }
 
 bool LineStretch::reachesLineEnd() const
 {
-    return !continuesLine(m_last.next());
+    return !ContinuesLine(m_last.next());
 }
 
 bool LineStretch::widen()
 {
     const qsizetype count = std::max<qsizetype>(m_pieces.size(), 1);
     bool widened = false;
-    for (qsizetype i = 0; i < count && continuesLine(m_first); ++i, widened = true)
+    for (qsizetype i = 0; i < count && ContinuesLine(m_first); ++i, widened = true)
         m_first = m_first.previous();
-    for (qsizetype i = 0; i < count && continuesLine(m_last.next()); ++i, widened = true)
+    for (qsizetype i = 0; i < count && ContinuesLine(m_last.next()); ++i, widened = true)
         m_last = m_last.next();
     if (widened || m_pieces.isEmpty())
         gather();

@@ -5,9 +5,13 @@
 #include "joins.h"
 #include "page.h"
 #include "pieces.h"
+#include "rows.h"
 #include "wraplayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -46,6 +50,14 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // Qt sets the scroll range from the rows of the last screen, counting a
+    // layout's lines: a row that two pieces share it counts twice, and the
+    // last rows could not be scrolled to. Made right as Qt sets it (before
+    // it bounds the view's place to it), and again after any change of
+    // size, which laying the last screen out may itself make.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TextBox::countSharedRowsOnce);
+    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TextBox::countSharedRowsOnce);
     // Setting the box up is no step of the user's to undo.
     document()->clearUndoRedoStacks();
 }
@@ -269,10 +281,79 @@ void TextBox::insertBreak()
 
 void TextBox::paintEvent(QPaintEvent *event)
 {
-    QPlainTextEdit::paintEvent(event);
+    // Two pieces draw a row they share: Qt draws the blocks whose rows meet
+    // the exposed rectangle, so the one above is drawn too.
+    const int row = fontMetrics().lineSpacing();
+    QPaintEvent rowsAround(event->rect().adjusted(0, -row, 0, row));
+    QPlainTextEdit::paintEvent(&rowsAround);
     QPainter painter(viewport());
+    drawRowSharedAtTop(painter, event->rect());
     DrawFrame(&painter, viewport()->rect(),
               hasFocus() ? FocusFrameColour(palette()) : FrameColour(palette()));
+}
+
+void TextBox::countSharedRowsOnce()
+{
+    if (m_countingRows || centerOnScroll() || !isVisible())
+        return;
+    m_countingRows = true;
+    const int rows = std::max(0, document()->lineCount() - rowsOfLastScreen());
+    if (rows > verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(rows);
+    m_countingRows = false;
+}
+
+int TextBox::rowsOfLastScreen() const
+{
+    const QTextDocument *doc = document();
+    const qreal visible = viewport()->rect().height() - doc->documentMargin() - 1;
+    qreal y = 0;
+    int rows = 0;
+    for (QTextBlock block = doc->lastBlock(); block.isValid(); block = block.previous()) {
+        y += blockBoundingRect(block).height();
+        if (y > visible) {
+            int line = 0;
+            while (line < block.lineCount()
+                   && block.layout()->lineAt(line).naturalTextRect().top() < y - visible)
+                ++line;
+            return rows + block.lineCount() - line;
+        }
+        rows += block.lineCount();
+    }
+    return rows;
+}
+
+void TextBox::drawRowSharedAtTop(QPainter &painter, const QRect &exposed)
+{
+    const QTextBlock top = firstVisibleBlock();
+    if (!WrapLayout::SharesFirstRow(top))
+        return;
+    const QTextBlock piece = top.previous();
+    const QPointF offset = blockBoundingGeometry(piece).translated(contentOffset()).topLeft();
+    // As Qt draws a block: the selections that reach into it, the caret.
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    const int start = piece.position();
+    const int length = piece.length();
+    QList<QTextLayout::FormatRange> selections;
+    for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+        const int from = selection.cursor.selectionStart() - start;
+        const int to = selection.cursor.selectionEnd() - start;
+        if (from < length && to > 0 && to > from)
+            selections.append({from, to - from, selection.format});
+    }
+    piece.layout()->draw(&painter, offset, selections, exposed);
+    if (context.cursorPosition >= start && context.cursorPosition < start + length)
+        piece.layout()->drawCursor(&painter, offset, context.cursorPosition - start,
+                                   cursorWidth());
+}
+
+int TextBox::positionAt(QPoint point) const
+{
+    const QTextCursor hit = cursorForPosition(point);
+    const QRect band = cursorRect(hit);
+    if (point.y() < band.top() || point.y() > band.bottom())
+        return hit.position();
+    return Row::at(document(), hit.position()).positionAt(point.x() - contentOffset().x());
 }
 
 void TextBox::scrollContentsBy(int dx, int dy)

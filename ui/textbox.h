@@ -56,6 +56,11 @@ public:
     // step, and leaves the caret after it: a screen reader's editing.
     void replaceText(int from, int to, QStringView text);
 
+    // The position a click at `point` of the viewport puts the caret at
+    // (Qt's cursorForPosition misses the earlier part of a row that two
+    // pieces of a line share, and the end of a row that wraps at a join).
+    int positionAt(QPoint point) const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -82,6 +87,16 @@ private:
     void spanJoinsOfSelection();
     void selectInPlace(const QTextCursor &selection);
     void keepClickSelection(QPoint at);
+    // After Qt has taken a click or a drag at `point`: the caret where the
+    // user aimed, in a row that pieces share.
+    void caretWhereAimed(QPoint point, QTextCursor::MoveMode mode);
+    // A row at the top that the piece above shares: Qt draws from the
+    // first block the view shows, and would leave that piece's part out.
+    void drawRowSharedAtTop(QPainter &painter, const QRect &exposed);
+    // The rows the view shows when scrolled to the end.
+    int rowsOfLastScreen() const;
+    void countSharedRowsOnce();
+    bool m_countingRows = false;
 
     static constexpr int BorderWidth = 1;
     BlockBreak m_newBreak = BlockBreak::CrLf;

@@ -2,6 +2,7 @@
 #include "textboxaccessible.h"
 
 #include "joins.h"
+#include "rows.h"
 #include "textbox.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -152,7 +153,7 @@ public:
 
     int offsetAtPoint(const QPoint &point) const override
     {
-        return offset(box()->cursorForPosition(box()->viewport()->mapFromGlobal(point)).position());
+        return offset(box()->positionAt(box()->viewport()->mapFromGlobal(point)));
     }
 
     void scrollToSubstring(int start, int) override
@@ -187,18 +188,9 @@ private:
     QString visualLine(int at, int *start, int *end) const
     {
         const int where = position(std::clamp(at, 0, characterCount()));
-        const QTextBlock block = box()->document()->findBlock(where);
-        // Laid out if it was not yet (never shown): its lines as the box
-        // would show them.
-        box()->document()->documentLayout()->blockBoundingRect(block);
-        const QTextLine line = block.layout()->lineForTextPosition(where - block.position());
-        if (!line.isValid()) {
-            *start = offset(block.position());
-            *end = offset(block.position() + block.length() - 1);
-        } else {
-            *start = offset(block.position() + line.textStart());
-            *end = offset(block.position() + line.textStart() + line.textLength());
-        }
+        const Row row = Row::at(box()->document(), where);
+        *start = offset(row.start());
+        *end = offset(row.end());
         return text(*start, *end);
     }
 

@@ -5,6 +5,7 @@
 
 #include "joins.h"
 #include "pieces.h"
+#include "rows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextCursor cursor = textCursor();
-    if (KeyAtJoin(cursor, event)) {
+    if (MoveByRow(cursor, event) || KeyAtJoin(cursor, event)) {
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
@@ -43,12 +44,14 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     const bool collapses = textCursor().hasSelection() && !(event->modifiers() & Qt::ShiftModifier);
     QPlainTextEdit::keyPressEvent(event);
     keeper.restore();
-    if (IsCharacterMove(event) || IsLineEndMove(event)) {
+    if (IsCharacterMove(event) || IsLineEndMove(event) || IsPageMove(event)) {
         cursor = textCursor();
         if (IsCharacterMove(event))
             StepOverJoin(cursor, before, collapses);
-        else
+        else if (IsLineEndMove(event))
             EndBeforeSpace(cursor);
+        else
+            KeepRowX(cursor);
         setTextCursor(cursor);
     }
 }
@@ -69,14 +72,10 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval();
     m_clickSelection.reset();
     QPlainTextEdit::mousePressEvent(event);
-    // A click right of a line that ends at a join: the caret goes before
-    // the line's trailing space, as in one block (typed text would join
-    // the next word).
-    if (!textCursor().hasSelection() && JoinFollows(document(), textCursor().position())) {
-        QTextCursor caret = textCursor();
-        EndBeforeSpace(caret);
-        setTextCursor(caret);
-    }
+    if (event->button() == Qt::LeftButton)
+        caretWhereAimed(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier
+                                                         ? QTextCursor::KeepAnchor
+                                                         : QTextCursor::MoveAnchor);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
@@ -97,10 +96,19 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
     m_sinceDoubleClick.start();
     // A word that goes on across a join is selected whole.
     QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection())
-        return;
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
+    // Qt's word is the one at its own hit, which a row of pieces can miss.
+    if (const int aimed = positionAt(event->position().toPoint());
+        !cursor.hasSelection() || aimed < start || aimed > end) {
+        QTextCursor word(document());
+        word.setPosition(aimed);
+        word.select(QTextCursor::WordUnderCursor);
+        start = word.selectionStart();
+        end = word.selectionEnd();
+    }
+    if (start == end)
+        return;
     if (JoinFollows(document(), start - 1))
         start = WordEdge(document(), start, false);
     if (JoinFollows(document(), end))
@@ -117,7 +125,7 @@ void TextBox::keepClickSelection(QPoint at)
     // piece's at most: it is grown here from the one chosen across the
     // joins, a word or a line at a time, as Qt's box grows its own.
     const auto [start, end, byLine] = *m_clickSelection;
-    const int under = cursorForPosition(at).position();
+    const int under = positionAt(at);
     const auto edge = [&](bool forward) {
         if (!byLine)
             return WordEdge(document(), under, forward);
@@ -190,6 +198,19 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
         keeper.restore();
     if (m_clickSelection && (event->buttons() & Qt::LeftButton))
         keepClickSelection(event->position().toPoint());
+    else if (event->buttons() & Qt::LeftButton)
+        caretWhereAimed(event->position().toPoint(), QTextCursor::KeepAnchor);
+}
+
+void TextBox::caretWhereAimed(QPoint point, QTextCursor::MoveMode mode)
+{
+    const int hit = cursorForPosition(point).position();
+    const int aimed = positionAt(point);
+    QTextCursor cursor = textCursor();
+    if (aimed == hit || cursor.position() != hit)
+        return;
+    cursor.setPosition(aimed, mode);
+    selectInPlace(cursor);
 }
 
 void TextBox::dropEvent(QDropEvent *event)

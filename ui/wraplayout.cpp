@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wraplayout.h"
 
+#include "blockbreaks.h"
+
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -30,16 +32,119 @@ bool startsWithLongWord(const QString &text, QTextBoundaryFinder &breaks, int fr
     return true;
 }
 
+// Whether a line may wrap between the end of `before` and the start of
+// `after`.
+bool mayWrapBetween(const QString &before, const QString &after)
+{
+    constexpr qsizetype Context = 16;
+    const QString around = before.right(Context) + after.left(Context);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, around);
+    breaks.setPosition(std::min(before.size(), Context));
+    return breaks.isAtBoundary();
+}
+
+bool laidOutHere(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    return layout->lineCount() > 0 && layout->textOption().wrapMode() == OwnWrap;
+}
+
+// Where the last row of a laid-out block ends, from the row's start,
+// trailing spaces and all.
+qreal rowEnd(const QTextBlock &block, qreal margin)
+{
+    const QTextLine last = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    return last.cursorToX(last.textStart() + last.textLength()) - margin;
+}
+
+struct Row
+{
+    qreal width = 0; // of a whole row
+    qreal margin = 0;
+    int scanLength = 0; // see startsWithLongWord
+};
+
+// Lays out `text`'s lines in `layout`, the first from `start` in a row the
+// piece before has begun. False where the first line's text does not fit
+// there (then the row is not to be shared).
+bool layOutLines(QTextLayout *layout, const QString &text, const Row &row, qreal start,
+                 const QTextOption &byWord, const QTextOption &anywhere, bool firstAnywhere)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qreal height = 0;
+    bool fits = true;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        const bool first = line.lineNumber() == 0;
+        if (first && start > 0) {
+            // A word that does not fit in the rest of the row is not broken
+            // there, but starts the next; one broken anywhere goes on so.
+            QTextOption wordWhole = byWord;
+            wordWhole.setWrapMode(QTextOption::WordWrap);
+            layout->setTextOption(firstAnywhere ? anywhere : wordWhole);
+        } else {
+            const bool longWord = startsWithLongWord(text, breaks, line.textStart(), row.scanLength);
+            layout->setTextOption(longWord ? anywhere : byWord);
+        }
+        line.setLeadingIncluded(true);
+        const qreal indent = first ? start : 0;
+        line.setLineWidth(row.width - indent);
+        line.setPosition(QPointF(row.margin + indent, height));
+        // Its natural width holds trailing spaces only where they fit.
+        if (first && start > 0 && line.naturalTextWidth() > row.width - start) {
+            fits = false;
+            break;
+        }
+        height += line.height();
+        if (line.leading() < 0)
+            height += qCeil(line.leading());
+    }
+    layout->endLayout();
+    layout->setTextOption(byWord);
+    return fits;
+}
+
 } // namespace
+
+bool WrapLayout::SharesFirstRow(const QTextBlock &block)
+{
+    return ContinuesLine(block) && laidOutHere(block)
+        && block.layout()->lineAt(0).x() > block.document()->documentMargin();
+}
 
 QRectF WrapLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (block.isValid()) {
-        const QTextLayout *layout = block.layout();
-        if (layout->lineCount() == 0 || layout->textOption().wrapMode() != OwnWrap)
-            const_cast<WrapLayout *>(this)->layOut(block);
+    if (!block.isValid())
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    auto *self = const_cast<WrapLayout *>(this);
+    self->ensureLaidOut(block);
+    QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    // Its last row is the next piece's.
+    const QTextBlock next = block.next();
+    if (ContinuesLine(next)) {
+        self->ensureLaidOut(next);
+        if (SharesFirstRow(next)) {
+            const QTextLayout *layout = block.layout();
+            rect.setHeight(layout->lineAt(layout->lineCount() - 1).y());
+        }
     }
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
+    return rect;
+}
+
+void WrapLayout::ensureLaidOut(const QTextBlock &block)
+{
+    if (laidOutHere(block))
+        return;
+    constexpr int MostPiecesBefore = 64;
+    QTextBlock first = block;
+    for (int i = 0; i < MostPiecesBefore && ContinuesLine(first) && !laidOutHere(first.previous());
+         ++i)
+        first = first.previous();
+    for (QTextBlock piece = first;; piece = piece.next()) {
+        layOut(piece);
+        if (piece == block)
+            break;
+    }
 }
 
 // An edit within one block: Qt's layout would lay the block out with its own
@@ -58,15 +163,15 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         return;
     }
     const qreal oldHeight = blockBoundingRect(block).height();
-    layOut(block);
-    if (blockBoundingRect(block).height() == oldHeight)
+    const bool besideChanged = layOut(block);
+    if (!besideChanged && blockBoundingRect(block).height() == oldHeight)
         Q_EMIT updateBlock(block);
     else
         Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
 }
 
 // As Qt lays out a plain text block, but choosing the wrap line by line.
-void WrapLayout::layOut(const QTextBlock &block)
+bool WrapLayout::layOut(const QTextBlock &block)
 {
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
@@ -82,27 +187,61 @@ void WrapLayout::layOut(const QTextBlock &block)
     // its narrowest letters still does not fit. (Zero-width marks alone
     // would, and are then broken anywhere.)
     const qreal averageWidth = qMax(QFontMetricsF(doc->defaultFont()).averageCharWidth(), qreal(1));
-    const int scanLength = int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16;
+    const Row row{width, margin, int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16};
     const QString text = block.text();
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
 
-    qreal height = 0;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        layout->setTextOption(
-            startsWithLongWord(text, breaks, line.textStart(), scanLength) ? anywhere : byWord);
-        line.setLeadingIncluded(true);
-        line.setLineWidth(width);
-        line.setPosition(QPointF(margin, height));
-        height += line.height();
-        if (line.leading() < 0)
-            height += qCeil(line.leading());
+    const bool wasLaidOut = laidOutHere(block);
+    const qreal endBefore = wasLaidOut ? rowEnd(block, margin) : -1;
+    const bool sharedBefore = SharesFirstRow(block);
+
+    // Where the piece before ends its last row, the first words of this one
+    // go on in it as they would in one block: a word broken anywhere goes
+    // on broken; a word that does not fit, or that takes a row of its own,
+    // starts the next row.
+    const QTextBlock previous = block.previous();
+    qreal start = 0;
+    bool firstAnywhere = false;
+    if (ContinuesLine(block) && laidOutHere(previous)) {
+        const bool wordGoesOn = !mayWrapBetween(previous.text(), text);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        if (wordGoesOn || !startsWithLongWord(text, breaks, 0, row.scanLength))
+            start = rowEnd(previous, margin);
+        firstAnywhere = wordGoesOn;
     }
-    layout->endLayout();
-    layout->setTextOption(byWord);
+    if (start >= width || !layOutLines(layout, text, row, start, byWord, anywhere, firstAnywhere))
+        layOutLines(layout, text, row, 0, byWord, anywhere, false);
 
+    const bool shares = SharesFirstRow(block);
     const int lineCount = doc->lineCount();
-    const_cast<QTextBlock &>(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
-    if (doc->lineCount() != lineCount)
+    setLineCount(block);
+    if (ContinuesLine(block))
+        setLineCount(previous);
+    // The view's scroll range counts the rows of its last screen, which a
+    // shared row changes.
+    if (doc->lineCount() != lineCount || shares != sharedBefore)
         Q_EMIT documentSizeChanged(documentSize());
+
+    const bool endMoved = !wasLaidOut || rowEnd(block, margin) != endBefore;
+    const QTextBlock next = block.next();
+    if (endMoved && ContinuesLine(next)) {
+        // Marked to be laid out here again, its lines kept: cleared, Qt's
+        // layout would lay it out its own way first wherever it looks.
+        QTextOption stale = next.layout()->textOption();
+        stale.setWrapMode(QTextOption::WrapAnywhere);
+        next.layout()->setTextOption(stale);
+    }
+    return shares != sharedBefore || (endMoved && ContinuesLine(next));
+}
+
+// A block's rows: its lines, but for a last one that the next piece's
+// first row takes.
+void WrapLayout::setLineCount(QTextBlock block)
+{
+    if (!block.isVisible() || !laidOutHere(block)) {
+        if (!block.isVisible())
+            block.setLineCount(0);
+        return;
+    }
+    const int lines = block.layout()->lineCount();
+    block.setLineCount(SharesFirstRow(block.next()) ? lines - 1 : lines);
 }

@@ -3,8 +3,6 @@
 
 #include <QPlainTextDocumentLayout>
 
-class QTextBoundaryFinder;
-
 // Lays out a text box's lines as Qt's "at word boundaries, or anywhere" wrap
 // does (a word longer than the line is broken), in time linear in the length
 // of a line. Qt's own wrap measures, for every line, the whole rest of the
@@ -12,6 +10,12 @@ class QTextBoundaryFinder;
 // line of a million characters with no break opportunity (a minified script,
 // a data URI) took minutes. Here a line that starts inside such a word is
 // broken anywhere straight away.
+//
+// The pieces of a long line (pieces.h) are laid out as one text: a piece's
+// first words go on in the row where the piece before it ends, as far as
+// they fit, so that the line wraps where one block would. That row then
+// belongs to the later piece (its block's rectangle holds it, and its
+// block's line count); the earlier piece's last line is drawn in it.
 //
 // The document's own option should be WrapAnywhere, so that Qt's layout,
 // where it still runs (a change across blocks), is cheap; every block is
@@ -23,11 +27,24 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // Whether `block`, a piece, starts in the row where the piece before it
+    // ends (false for any block not laid out yet).
+    static bool SharesFirstRow(const QTextBlock &block);
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    void layOut(const QTextBlock &block);
+    // Lays out `block` if it is not, with the pieces before it in its line
+    // that are not either (64 at most, some 30,000 characters: far into a
+    // line never laid out, its wrap is taken up there, and comes right as
+    // the pieces before it are laid out).
+    void ensureLaidOut(const QTextBlock &block);
+    // Lays out `block`; true where the blocks beside it changed with it:
+    // where its last row ends, or whether its first row is the previous
+    // piece's. The piece after it is then laid out again when next asked.
+    bool layOut(const QTextBlock &block);
+    void setLineCount(QTextBlock block);
 
     // The document's block count as Qt's layout last saw it.
     int m_blockCount = 1;

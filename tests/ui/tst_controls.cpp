@@ -2,6 +2,7 @@
 #include "drive.h"
 #include "kindbox.h"
 #include "numberbox.h"
+#include "rows.h"
 #include "textbox.h"
 #include "typing.h"
 
@@ -719,24 +720,20 @@ void TestControls::textBox_unbrokenLine_stillWraps()
     QVERIFY(shown);
     TextBox &box = *shown;
 
-    // Every visual line full up to the box's width, none wider: a line held
-    // in pieces ends early only where a piece ends.
-    const qreal width = box.viewport()->width() - 2 * box.document()->documentMargin();
+    // Every row full up to the box's width, where pieces meet too.
     const QList<int> starts = lineStarts(box);
     QVERIFY(starts.size() > 10);
     const int fullLine = starts.at(1) - starts.at(0);
+    QVERIFY(QFontMetricsF(box.font()).horizontalAdvance(QString(fullLine, u'ж'))
+            <= box.viewport()->width() - 2 * box.document()->documentMargin());
     int lines = 0;
-    for (QTextBlock block = box.document()->firstBlock(); block.isValid(); block = block.next()) {
-        box.document()->documentLayout()->blockBoundingRect(block);
-        const QTextLayout *layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            QVERIFY(layout->lineAt(i).naturalTextWidth() <= width);
-            if (i + 1 < layout->lineCount())
-                QCOMPARE(layout->lineAt(i).textLength(), fullLine);
-        }
-        lines += layout->lineCount();
+    for (Row row = Row::at(box.document(), 0); row.isValid(); ++lines) {
+        const qsizetype length = box.offsetOf(row.end()) - box.offsetOf(row.start());
+        row = row.next();
+        if (row.isValid())
+            QCOMPARE(length, fullLine);
     }
-    QVERIFY(lines >= line.size() / fullLine);
+    QCOMPARE(lines, (line.size() + fullLine - 1) / fullLine);
     QCOMPARE(box.text(), line);
 }
 

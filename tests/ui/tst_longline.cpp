@@ -8,6 +8,7 @@
 #include "drive.h"
 #include "pieces.h"
 #include "textbox.h"
+#include "wraplayout.h"
 
 #include "plaintextmodel.h"
 #include "typing.h"
@@ -521,20 +522,34 @@ void TestLongLine::caretOnAJoin_sameFromEitherSide()
     }
 }
 
-// A click right of a visual line that ends where a piece does puts the
-// caret where Qt's box puts it, before the line's trailing space: typed
-// text stays a word of its own.
+// A click right of a visual line that ends where a piece does (the next
+// piece's first word did not fit after it) puts the caret where Qt's box
+// puts it, before the line's trailing space: typed text stays a word of its
+// own.
 void TestLongLine::clickRightOfALineAtAJoin_typesBeforeItsSpace()
 {
-    const Paragraph paragraph;
-    QVERIFY(paragraph.firstJoin > 0);
-    TextBox *box = paragraph.box.get();
-    const QString &line = paragraph.line;
-    const qsizetype join = paragraph.firstJoin;
+    // Long enough for a join to end a row somewhere.
+    const QString line = Prose.repeated(30000 / Prose.size());
+    const std::unique_ptr<TextBox> shown = shownBodyBox(line);
+    QVERIFY(shown);
+    TextBox *box = shown.get();
+    // The first join that ends a row: the caret after it shows on the next.
+    qsizetype join = -1;
+    QRect lastLine;
+    for (QTextBlock block = box->document()->firstBlock(); block.next().isValid() && join < 0;
+         block = block.next()) {
+        box->document()->documentLayout()->blockBoundingRect(block.next());
+        if (!WrapLayout::SharesFirstRow(block.next())) {
+            QTextCursor end(block);
+            end.movePosition(QTextCursor::EndOfBlock);
+            join = box->offsetOf(end.position());
+            box->setTextCursor(end);
+            lastLine = box->cursorRect(end);
+            QVERIFY(box->cursorRect(QTextCursor(block.next())).top() > lastLine.top());
+        }
+    }
+    QVERIFY(join > 0);
     QCOMPARE(line.at(join - 1), u' ');
-    QTextCursor end(box->document());
-    end.setPosition(int(join));
-    const QRect lastLine = box->cursorRect(end);
     QVERIFY(box->viewport()->rect().contains(lastLine.center()));
 
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {},

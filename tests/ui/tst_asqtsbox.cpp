@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The body box beside Qt's own QPlainTextEdit, set up alike (font, margin,
+// width, wrap): the same steps on both, and what a user meets compared.
+// The box holds a long line in pieces (ui/pieces.h); nothing of them may
+// show: the rows a paragraph wraps into, where the caret goes, what a click
+// finds, what a screen reader reads as a line.
+
+#include "accessibility.h"
+#include "textbox.h"
+#include "typing.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Prose = u"Съешь же ещё этих мягких французских булок, да выпей чаю. "_s;
+
+QString paragraphOf(qsizetype length)
+{
+    return Prose.repeated(length / Prose.size() + 1).left(length);
+}
+
+// Both boxes, the same size, showing the same text.
+struct Boxes
+{
+    std::unique_ptr<TextBox> program = std::make_unique<TextBox>();
+    std::unique_ptr<QPlainTextEdit> qts = std::make_unique<QPlainTextEdit>();
+
+    Boxes(const QString &text, int width)
+    {
+        program->setText(text);
+        qts->setPlainText(text);
+        qts->setFrameShape(QFrame::NoFrame);
+        qts->document()->setDocumentMargin(program->document()->documentMargin());
+        qts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qts->setFont(program->font());
+        for (QPlainTextEdit *box : boxes()) {
+            box->resize(width, 400);
+            box->show();
+        }
+    }
+    QList<QPlainTextEdit *> boxes() const { return {program.get(), qts.get()}; }
+};
+
+// The offset in the text of a caret in Qt's box, or in the program's (where
+// a join between pieces is no character).
+qsizetype caretOffset(QPlainTextEdit *box)
+{
+    if (auto *program = dynamic_cast<TextBox *>(box))
+        return program->offsetOf(box->textCursor().position());
+    return box->textCursor().position();
+}
+
+// Where each row starts, as Down from the start finds them, and where End
+// and Page Down take the caret.
+struct Walk
+{
+    QList<qsizetype> starts;
+    QList<qsizetype> ends;
+    QList<qsizetype> pages;
+    bool operator==(const Walk &) const = default;
+};
+
+QList<qsizetype> caretsWhilePressing(QPlainTextEdit *box, Qt::Key key, const std::function<void()> &each = {})
+{
+    QList<qsizetype> carets;
+    for (;;) {
+        const qsizetype caret = caretOffset(box);
+        if (!carets.isEmpty() && carets.last() == caret)
+            return carets;
+        carets << caret;
+        if (each)
+            each();
+        QTest::keyClick(box, key);
+    }
+}
+
+Walk walk(QPlainTextEdit *box)
+{
+    box->setFocus();
+    Walk walk;
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    walk.starts = caretsWhilePressing(box, Qt::Key_Down, [&] {
+        QTest::keyClick(box, Qt::Key_End);
+        walk.ends << caretOffset(box);
+        QTest::keyClick(box, Qt::Key_Home);
+    });
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    walk.pages = caretsWhilePressing(box, Qt::Key_PageDown);
+    return walk;
+}
+
+// The text as a user reads it back: Qt's box's with LF breaks.
+QString textOf(QPlainTextEdit *box)
+{
+    if (auto *program = dynamic_cast<TextBox *>(box))
+        return program->text();
+    return box->toPlainText();
+}
+
+QString selectedText(QPlainTextEdit *box)
+{
+    const QTextCursor cursor = box->textCursor();
+    if (auto *program = dynamic_cast<TextBox *>(box))
+        return program->textBetween(cursor.selectionStart(), cursor.selectionEnd());
+    return cursor.selectedText();
+}
+
+void placeCaret(QPlainTextEdit *box, qsizetype offset)
+{
+    QTextCursor cursor = box->textCursor();
+    auto *program = dynamic_cast<TextBox *>(box);
+    cursor.setPosition(program ? program->positionOf(offset) : int(offset));
+    box->setTextCursor(cursor);
+}
+
+void sendMouse(QWidget *viewport, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+class TestAsQtsBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { InstallAccessibility(); }
+    void rows_asQtsBox_data();
+    void rows_asQtsBox();
+    void clicks_asQtsBox_data();
+    void clicks_asQtsBox();
+};
+
+void TestAsQtsBox::rows_asQtsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qsizetype>("editAt");
+    QTest::addColumn<QString>("typed");
+
+    for (const int width : {317, 517, 803}) {
+        for (const int length : {700, 3000, 40000})
+            QTest::addRow("%d characters, %d px", length, width)
+                << paragraphOf(length) << width << qsizetype(-1) << QString();
+        QTest::addRow("no break opportunity, %d px", width)
+            << QString(5000, u'ж') << width << qsizetype(-1) << QString();
+    }
+    // Edits near where pieces meet (every 512 characters or so): the rows
+    // after them flow as they would in one block.
+    QTest::newRow("45 Backspaces") << paragraphOf(3000) << 517 << qsizetype(1530)
+                                   << QString(45, u'\b');
+    QTest::newRow("a word typed") << paragraphOf(3000) << 517 << qsizetype(1000)
+                                  << u"Булочная "_s;
+    QTest::newRow("a row typed") << paragraphOf(3000) << 317 << qsizetype(505)
+                                 << u"Съешь же ещё этих мягких французских булок. "_s;
+}
+
+// Down walks the rows from the first, End goes to each one's end, Page
+// Down pages through: the caret stops at the same places in both boxes.
+void TestAsQtsBox::rows_asQtsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(qsizetype, editAt);
+    QFETCH(QString, typed);
+    const Boxes boxes(text, width);
+    QCOMPARE(boxes.program->viewport()->size(), boxes.qts->viewport()->size());
+    if (editAt >= 0) {
+        for (QPlainTextEdit *box : boxes.boxes()) {
+            placeCaret(box, editAt);
+            for (const QChar c : typed) {
+                if (c == u'\b')
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                else
+                    typeText(box, QString(c));
+            }
+        }
+        QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
+    }
+
+    const Walk program = walk(boxes.program.get());
+    const Walk qts = walk(boxes.qts.get());
+    QCOMPARE(program.starts, qts.starts);
+    QCOMPARE(program.ends, qts.ends);
+
+
+    QCOMPARE(program.pages, qts.pages);
+}
+
+void TestAsQtsBox::clicks_asQtsBox_data()
+{
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("317 px") << 317;
+    QTest::newRow("517 px") << 517;
+}
+
+// A click, a double click, a drag and a screen reader's line at points
+// across every row shown, pieces meeting in many: the same in both boxes.
+void TestAsQtsBox::clicks_asQtsBox()
+{
+    QFETCH(int, width);
+    const Boxes boxes(paragraphOf(6000), width);
+    QVERIFY(QTest::qWaitForWindowExposed(boxes.program.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(boxes.qts.get()));
+    const int row = boxes.program->fontMetrics().lineSpacing();
+    const int margin = int(boxes.program->document()->documentMargin());
+    const int rightmost = boxes.program->viewport()->width() - 3;
+
+    for (int y = margin + row / 2; y < boxes.program->viewport()->height() - row; y += row) {
+        for (const int x : {2, width / 5, width / 3, width / 2, 2 * width / 3, 4 * width / 5, rightmost}) {
+            const QPoint at(x, y);
+            const QString where = u"at %1, %2"_s.arg(x).arg(y);
+            QList<QVariant> seen[2];
+            for (int i = 0; i < 2; ++i) {
+                QPlainTextEdit *box = boxes.boxes().at(i);
+                QWidget *viewport = box->viewport();
+                // Long after the last click: no double click.
+                QTest::mouseClick(viewport, Qt::LeftButton, {}, at, 1000);
+                seen[i] << caretOffset(box);
+                // A drag to two rows down and back a little.
+                sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
+                sendMouse(viewport, QEvent::MouseMove, at + QPoint(-7, 2 * row), Qt::LeftButton);
+                sendMouse(viewport, QEvent::MouseButtonRelease, at + QPoint(-7, 2 * row), {});
+                seen[i] << selectedText(box) << caretOffset(box);
+                QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+                seen[i] << selectedText(box);
+                QAccessibleTextInterface *reader =
+                    QAccessible::queryAccessibleInterface(box)->textInterface();
+                int start = 0, end = 0;
+                reader->textAtOffset(int(seen[i].first().toLongLong()), QAccessible::LineBoundary,
+                                     &start, &end);
+                // Qt's own leaves out the space a row wraps at, which then
+                // is on no line: a reader going from one line's end to the
+                // next would stop there. The program's line has it.
+                const QString text = textOf(box);
+                while (i == 1 && end < text.size() && text.at(end) == u' ')
+                    ++end;
+                seen[i] << start << end;
+            }
+            QVERIFY2(seen[0] == seen[1],
+                     qPrintable(where + u": "_s + QDebug::toString(seen[0]) + u" against "_s
+                                + QDebug::toString(seen[1])));
+        }
+    }
+}
+
+QTEST_MAIN(TestAsQtsBox)
+#include "tst_asqtsbox.moc"

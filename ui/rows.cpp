@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rows.h"
+
+#include "blockbreaks.h"
+#include "wraplayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+// The block's layout, laid out if it was not yet (never shown).
+const QTextLayout *laidOut(const QTextBlock &block)
+{
+    block.document()->documentLayout()->blockBoundingRect(block);
+    return block.layout();
+}
+
+int lastLine(const QTextBlock &block)
+{
+    return laidOut(block)->lineCount() - 1;
+}
+
+// The column a move by rows keeps: the caret's, from the first of such
+// moves on.
+qreal columnOf(const QTextCursor &cursor)
+{
+    if (cursor.verticalMovementX() >= 0)
+        return cursor.verticalMovementX();
+    const QTextBlock block = cursor.block();
+    const int at = cursor.position() - block.position();
+    return laidOut(block)->lineForTextPosition(at).cursorToX(at);
+}
+
+void moveInRow(QTextCursor &cursor, const Row &row, qreal x, QTextCursor::MoveMode mode)
+{
+    cursor.setPosition(row.positionAt(x), mode);
+    cursor.setVerticalMovementX(int(x));
+}
+
+} // namespace
+
+Row Row::at(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const QTextLine line = laidOut(block)->lineForTextPosition(position - block.position());
+    return Row({block, line.isValid() ? line.lineNumber() : 0});
+}
+
+Row::Row(Part part)
+    : m_parts{part}
+{
+    while (m_parts.front().line == 0 && WrapLayout::SharesFirstRow(m_parts.front().block)) {
+        const QTextBlock before = m_parts.front().block.previous();
+        m_parts.prepend({before, lastLine(before)});
+    }
+    for (;;) {
+        const Part &last = m_parts.back();
+        const QTextBlock after = last.block.next();
+        if (last.line != lastLine(last.block) || !ContinuesLine(after))
+            break;
+        laidOut(after);
+        if (!WrapLayout::SharesFirstRow(after))
+            break;
+        m_parts.append({after, 0});
+    }
+}
+
+QTextLine Row::lineOf(const Part &part) const
+{
+    return laidOut(part.block)->lineAt(part.line);
+}
+
+Row Row::next() const
+{
+    const Part &last = m_parts.back();
+    if (last.line < lastLine(last.block))
+        return Row({last.block, last.line + 1});
+    const QTextBlock after = last.block.next();
+    return after.isValid() ? Row({after, 0}) : Row();
+}
+
+Row Row::previous() const
+{
+    const Part &first = m_parts.front();
+    if (first.line > 0)
+        return Row({first.block, first.line - 1});
+    const QTextBlock before = first.block.previous();
+    return before.isValid() ? Row({before, lastLine(before)}) : Row();
+}
+
+int Row::positionAt(qreal x) const
+{
+    auto part = m_parts.cbegin();
+    while (part + 1 != m_parts.cend() && lineOf(*(part + 1)).x() <= x)
+        ++part;
+    const int position = part->block.position() + lineOf(*part).xToCursor(x);
+    // Past the end of a row that wraps where a piece ends: before its
+    // trailing space, as Qt puts it on any row that wraps.
+    const bool pastWrap = part + 1 == m_parts.cend() && position == end()
+        && ContinuesLine(part->block.next()) && position > part->block.position()
+        && part->block.document()->characterAt(position - 1).isSpace();
+    return pastWrap ? position - 1 : position;
+}
+
+int Row::start() const
+{
+    const Part &first = m_parts.front();
+    return first.block.position() + lineOf(first).textStart();
+}
+
+int Row::end() const
+{
+    const Part &last = m_parts.back();
+    const QTextLine line = lineOf(last);
+    return last.block.position() + line.textStart() + line.textLength();
+}
+
+int Row::endForCaret() const
+{
+    const Part &last = m_parts.back();
+    const int rowEnd = end();
+    const bool wraps = last.line < lastLine(last.block) || ContinuesLine(last.block.next());
+    const bool beforeSpace = wraps && rowEnd > last.block.position()
+        && last.block.document()->characterAt(rowEnd - 1).isSpace();
+    return rowEnd - (beforeSpace ? 1 : 0);
+}
+
+bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectNextLine)
+        || event->matches(QKeySequence::SelectPreviousLine)
+        || event->matches(QKeySequence::SelectStartOfLine)
+        || event->matches(QKeySequence::SelectEndOfLine);
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const bool down =
+        event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::SelectNextLine);
+    const bool up = event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::SelectPreviousLine);
+    const bool home = event->matches(QKeySequence::MoveToStartOfLine)
+        || event->matches(QKeySequence::SelectStartOfLine);
+    const bool end = event->matches(QKeySequence::MoveToEndOfLine)
+        || event->matches(QKeySequence::SelectEndOfLine);
+    if (!down && !up && !home && !end)
+        return false;
+    const Row row = Row::at(cursor.document(), cursor.position());
+    if (home || end) {
+        if (!row.isShared())
+            return false;
+        cursor.setPosition(home ? row.start() : row.endForCaret(), mode);
+        return true;
+    }
+    const qreal x = columnOf(cursor);
+    const Row target = down ? row.next() : row.previous();
+    if (!target.isValid()) {
+        // The first or last row: Qt's own move from its outer part.
+        if (row.isShared())
+            moveInRow(cursor, row, down ? qreal(INT_MAX) : 0, mode);
+        return false;
+    }
+    if (!row.isShared() && !target.isShared())
+        return false;
+    moveInRow(cursor, target, x, mode);
+    return true;
+}
+
+bool IsPageMove(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::MoveToNextPage)
+        || event->matches(QKeySequence::MoveToPreviousPage)
+        || event->matches(QKeySequence::SelectNextPage)
+        || event->matches(QKeySequence::SelectPreviousPage);
+}
+
+void KeepRowX(QTextCursor &cursor)
+{
+    const Row row = Row::at(cursor.document(), cursor.position());
+    if (!row.isShared() || cursor.verticalMovementX() < 0)
+        return;
+    moveInRow(cursor, row, cursor.verticalMovementX(),
+              cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+}

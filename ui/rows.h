@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The rows a text box shows. A row is one line of a block's layout, but
+// where the pieces of a long line meet (wraplayout.h), a row holds the last
+// line of one piece and the first of the next, left to right: Qt's cursor
+// moves and its hit test go by one block at a time and would stop inside
+// such a row, or find only its later part.
+
+#include <QList>
+#include <QTextBlock>
+
+class QKeyEvent;
+class QTextCursor;
+class QTextDocument;
+
+class Row
+{
+public:
+    Row() = default; // none
+    // The row that shows the caret at `position`.
+    static Row at(const QTextDocument *document, int position);
+
+    // The row below (above); an invalid one where there is none.
+    Row next() const;
+    Row previous() const;
+    bool isValid() const { return !m_parts.isEmpty(); }
+    // Whether pieces share it.
+    bool isShared() const { return m_parts.size() > 1; }
+
+    // The position a caret at `x` (in the blocks' layout) takes in it.
+    int positionAt(qreal x) const;
+    int start() const;
+    int end() const;
+    // As Qt's End takes a row's end: before a space at which it wraps.
+    int endForCaret() const;
+
+private:
+    struct Part
+    {
+        QTextBlock block;
+        int line;
+    };
+    explicit Row(Part part);
+    QTextLine lineOf(const Part &part) const;
+
+    QList<Part> m_parts;
+};
+
+// Does what `event` asks where it moves the caret by rows (Up, Down, Home,
+// End, with or without Shift) and Qt's move, which goes by blocks, would
+// stop in a row that pieces share or miss its part. False, with nothing
+// done, for anything else.
+bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event);
+
+// Whether `event` moves the caret by a page.
+bool IsPageMove(const QKeyEvent *event);
+// After Qt moved the caret by rows: in a row that pieces share, the caret
+// goes to the part under the column it keeps.
+void KeepRowX(QTextCursor &cursor);
