@@ -285,9 +285,12 @@ void TextBox::paintEvent(QPaintEvent *event)
     // the exposed rectangle, so the one above is drawn too.
     const int row = fontMetrics().lineSpacing();
     QPaintEvent rowsAround(event->rect().adjusted(0, -row, 0, row));
+    // Before the blocks Qt draws, as one block's lines draw their text over
+    // the selection of the lines above.
+    drawPieceAboveTop(event->rect());
     QPlainTextEdit::paintEvent(&rowsAround);
     QPainter painter(viewport());
-    drawRowSharedAtTop(painter, event->rect());
+    eraseBreakMarks(painter);
     DrawFrame(&painter, viewport()->rect(),
               hasFocus() ? FocusFrameColour(palette()) : FrameColour(palette()));
 }
@@ -323,11 +326,12 @@ int TextBox::rowsOfLastScreen() const
     return rows;
 }
 
-void TextBox::drawRowSharedAtTop(QPainter &painter, const QRect &exposed)
+void TextBox::drawPieceAboveTop(const QRect &exposed)
 {
     const QTextBlock top = firstVisibleBlock();
-    if (!WrapLayout::SharesFirstRow(top))
+    if (!ContinuesLine(top))
         return;
+    QPainter painter(viewport());
     const QTextBlock piece = top.previous();
     const QPointF offset = blockBoundingGeometry(piece).translated(contentOffset()).topLeft();
     // As Qt draws a block: the selections that reach into it, the caret.
@@ -341,10 +345,49 @@ void TextBox::drawRowSharedAtTop(QPainter &painter, const QRect &exposed)
         if (from < length && to > 0 && to > from)
             selections.append({from, to - from, selection.format});
     }
+    // Not over the next piece's part of a row they share: what it draws
+    // past its end (a selection goes on a little) would fall on its text.
+    QRegion clip(exposed);
+    if (WrapLayout::SharesFirstRow(top)) {
+        const QTextLine first = top.layout()->lineAt(0);
+        const QRectF row = blockBoundingGeometry(top).translated(contentOffset());
+        // Its own part takes the pixel they meet in.
+        clip -= QRect(qCeil(row.left() + first.x()), qFloor(row.top()), viewport()->width(),
+                      qCeil(first.height()));
+    }
+    painter.setClipRegion(clip);
     piece.layout()->draw(&painter, offset, selections, exposed);
     if (context.cursorPosition >= start && context.cursorPosition < start + length)
         piece.layout()->drawCursor(&painter, offset, context.cursorPosition - start,
                                    cursorWidth());
+}
+
+void TextBox::eraseBreakMarks(QPainter &painter)
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF rect = blockBoundingGeometry(block).translated(offset);
+        if (rect.top() > viewport()->height())
+            break;
+        const int end = block.position() + block.length() - 1;
+        const QTextBlock next = block.next();
+        if (!ContinuesLine(next) || WrapLayout::SharesFirstRow(next)
+            || cursor.selectionStart() > end || cursor.selectionEnd() <= end)
+            continue;
+        // Its trailing spaces too: a row that wraps shows them unselected.
+        const QTextLine last = block.layout()->lineAt(block.layout()->lineCount() - 1);
+        int textEnd = last.textStart() + last.textLength();
+        while (textEnd > last.textStart() && block.text().at(textEnd - 1).isSpace())
+            --textEnd;
+        const QRectF line = last.naturalTextRect().translated(rect.topLeft());
+        const qreal from = rect.left() + last.cursorToX(textEnd);
+        painter.fillRect(QRectF(from, line.top(), line.right() + line.height() / 4 - from,
+                                line.height()),
+                         viewport()->palette().base());
+    }
 }
 
 int TextBox::positionAt(QPoint point) const

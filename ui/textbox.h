@@ -90,9 +90,13 @@ private:
     // After Qt has taken a click or a drag at `point`: the caret where the
     // user aimed, in a row that pieces share.
     void caretWhereAimed(QPoint point, QTextCursor::MoveMode mode);
-    // A row at the top that the piece above shares: Qt draws from the
-    // first block the view shows, and would leave that piece's part out.
-    void drawRowSharedAtTop(QPainter &painter, const QRect &exposed);
+    // The piece before the first the view shows: Qt draws from that first
+    // block, and would leave out the piece's part of a row they share (and
+    // what of its rows above reaches into the view, as one block's would).
+    void drawPieceAboveTop(const QRect &exposed);
+    // Qt marks a selected block's end with a little more selection beyond
+    // its last line, where the break is; a join is none.
+    void eraseBreakMarks(QPainter &painter);
     // The rows the view shows when scrolled to the end.
     int rowsOfLastScreen() const;
     void countSharedRowsOnce();

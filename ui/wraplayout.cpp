@@ -140,11 +140,16 @@ void WrapLayout::ensureLaidOut(const QTextBlock &block)
     for (int i = 0; i < MostPiecesBefore && ContinuesLine(first) && !laidOutHere(first.previous());
          ++i)
         first = first.previous();
+    bool besideChanged = false;
     for (QTextBlock piece = first;; piece = piece.next()) {
-        layOut(piece);
+        besideChanged = layOut(piece) || besideChanged;
         if (piece == block)
             break;
     }
+    // Laid out as it is about to be shown: what was shown of the blocks
+    // beside it may have been drawn where they no longer are.
+    if (besideChanged)
+        Q_EMIT update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
 }
 
 // An edit within one block: Qt's layout would lay the block out with its own
@@ -179,6 +184,7 @@ bool WrapLayout::layOut(const QTextBlock &block)
     // The box's width, as the text edit sets it (the frame is as wide).
     const qreal boxWidth = frameBoundingRect(nullptr).width();
     const qreal width = (boxWidth > 0 ? boxWidth : qreal(INT_MAX)) - 2 * margin;
+    const QString text = block.text();
     QTextOption byWord = doc->defaultTextOption();
     byWord.setWrapMode(OwnWrap);
     QTextOption anywhere = byWord;
@@ -188,7 +194,6 @@ bool WrapLayout::layOut(const QTextBlock &block)
     // would, and are then broken anywhere.)
     const qreal averageWidth = qMax(QFontMetricsF(doc->defaultFont()).averageCharWidth(), qreal(1));
     const Row row{width, margin, int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16};
-    const QString text = block.text();
 
     const bool wasLaidOut = laidOutHere(block);
     const qreal endBefore = wasLaidOut ? rowEnd(block, margin) : -1;

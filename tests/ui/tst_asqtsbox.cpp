@@ -143,6 +143,8 @@ private Q_SLOTS:
     void rows_asQtsBox();
     void clicks_asQtsBox_data();
     void clicks_asQtsBox();
+    void drawn_asQtsBox_data();
+    void drawn_asQtsBox();
 };
 
 void TestAsQtsBox::rows_asQtsBox_data()
@@ -257,6 +259,48 @@ void TestAsQtsBox::clicks_asQtsBox()
                                 + QDebug::toString(seen[1])));
         }
     }
+}
+
+void TestAsQtsBox::drawn_asQtsBox_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("scrolledRows");
+
+    for (const int width : {317, 517, 803}) {
+        for (const int rows : {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+            QTest::addRow("%d px, %d rows down", width, rows) << width << rows;
+    }
+}
+
+// The text as drawn, a selection across many rows, scrolled so that each
+// row in turn is at the top: the same pixels in both boxes, but for the
+// program's border.
+void TestAsQtsBox::drawn_asQtsBox()
+{
+    QFETCH(int, width);
+    QFETCH(int, scrolledRows);
+    const Boxes boxes(paragraphOf(6000), width);
+    for (QPlainTextEdit *box : boxes.boxes()) {
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        box->setCursorWidth(0); // no blinking caret to catch
+        QTextCursor selection = box->textCursor();
+        auto *program = dynamic_cast<TextBox *>(box);
+        selection.setPosition(program ? program->positionOf(300) : 300);
+        selection.setPosition(program ? program->positionOf(2300) : 2300, QTextCursor::KeepAnchor);
+        box->setTextCursor(selection);
+        box->verticalScrollBar()->setValue(scrolledRows);
+        box->viewport()->repaint();
+    }
+    QCoreApplication::processEvents(); // what the paints asked for
+    // From just below the top of the first row (inside the program's
+    // border): Qt puts a row a pixel lower where it is not a block's first,
+    // and the program's pieces are blocks.
+    const auto drawn = [](QPlainTextEdit *box) {
+        const int rowTop = box->cursorRect(box->cursorForPosition(QPoint(2, 2))).top();
+        const QRect inside = box->viewport()->rect().adjusted(2, 2 + rowTop, -2, -20 + rowTop);
+        return box->viewport()->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(drawn(boxes.program.get()), drawn(boxes.qts.get()));
 }
 
 QTEST_MAIN(TestAsQtsBox)
