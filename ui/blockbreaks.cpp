@@ -2,6 +2,7 @@
 #include "blockbreaks.h"
 
 #include "pieces.h"
+#include "undosteps.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -157,9 +158,8 @@ void BreakKeeper::restore() const
     if (!m_start || BreakBefore(m_start->block()) == m_kept)
         return;
     QTextCursor cursor(m_start->block());
-    cursor.joinPreviousEditBlock();
+    const JoiningLastStep joining(cursor);
     cursor.setBlockFormat(FormatFor(m_kept));
-    cursor.endEditBlock();
 }
 
 void RemoveKeepingBreaks(QTextCursor &cursor)

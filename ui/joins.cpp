@@ -38,18 +38,6 @@ int findInLine(const QTextDocument *document, int position, bool forward, Find f
     }
 }
 
-// As Qt's box takes it: Backspace, with or without Shift.
-bool isBackspace(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
-}
-
-bool typesText(const QKeyEvent *event)
-{
-    const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
-}
-
 // The character before the cursor (after it, `forward`) selected; no
 // selection at the document's start (end).
 QTextCursor characterBeside(const QTextCursor &cursor, bool forward)
@@ -105,7 +93,7 @@ bool deleteBreakAfterEmptyLine(QTextCursor &cursor, bool forward)
 bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
 {
     const QTextDocument *document = cursor.document();
-    const bool backspace = isBackspace(event) && !cursor.hasSelection();
+    const bool backspace = IsBackspace(event) && !cursor.hasSelection();
     const bool del = event->matches(QKeySequence::Delete) && !cursor.hasSelection();
     if (event->matches(QKeySequence::MoveToNextWord)
         || event->matches(QKeySequence::MoveToPreviousWord)) {
@@ -146,7 +134,7 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
     } else if (backspace || del) {
         if (!deleteLastOfPiece(cursor, del) && !deleteBreakAfterEmptyLine(cursor, del))
             return false; // Qt's own deletion does
-    } else if (typesText(event) && cursor.block().length() - 1 >= LongestBlock) {
+    } else if (TypesText(event) && cursor.block().length() - 1 >= LongestBlock) {
         cursor.beginEditBlock();
         cursor.insertText(event->text());
         CutIntoPieces(cursor.document(), cursor.blockNumber(), cursor.blockNumber());
@@ -159,9 +147,20 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
 
 bool EditsSelection(const QKeyEvent *event)
 {
-    return isBackspace(event) || event->matches(QKeySequence::Delete)
+    return IsBackspace(event) || event->matches(QKeySequence::Delete)
         || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)
-        || typesText(event);
+        || TypesText(event);
+}
+
+bool IsBackspace(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+}
+
+bool TypesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
 }
 
 bool IsCharacterMove(const QKeyEvent *event)

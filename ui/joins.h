@@ -36,6 +36,11 @@ bool EditsSelection(const QKeyEvent *event);
 // only ended a selection.
 void StepOverJoin(QTextCursor &cursor, int before, bool collapsed);
 
+// Backspace as Qt's box takes it, with or without Shift.
+bool IsBackspace(const QKeyEvent *event);
+// Whether `event` types text.
+bool TypesText(const QKeyEvent *event);
+
 // Whether `event` moves the caret by a character.
 bool IsCharacterMove(const QKeyEvent *event);
 

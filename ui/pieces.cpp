@@ -2,6 +2,7 @@
 #include "pieces.h"
 
 #include "blockbreaks.h"
+#include "undosteps.h"
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -86,7 +87,6 @@ void CutIntoPiecesWithLastEdit(QTextCursor &cursor, int first, int last)
         tooLong = tooLong || block.length() - 1 > LongestBlock;
     if (!tooLong)
         return;
-    cursor.joinPreviousEditBlock();
+    const JoiningLastStep joining(cursor);
     CutIntoPieces(document, first, last);
-    cursor.endEditBlock();
 }

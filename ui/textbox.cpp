@@ -37,6 +37,7 @@ TextBox::TextBox(QWidget *parent)
                 markUnweighed(position, removed, added);
             });
     setDocument(doc);
+    m_undoSteps = std::make_unique<UndoSteps>(doc);
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
     // viewport rounds over, and the head and body would run into one.
@@ -271,9 +272,8 @@ void TextBox::insertBreak()
         // then keeps that piece's own break.
         QTextCursor join(cursor);
         join.setPosition(cursor.block().previous().position() - 1);
-        join.joinPreviousEditBlock();
+        const JoiningLastStep joining(join);
         join.deleteChar();
-        join.endEditBlock();
     }
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "blockbreaks.h"
+#include "undosteps.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -78,6 +79,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void takeKey(QKeyEvent *event);
+    // The user's last step undone (`undo`) or redone: the document's steps
+    // it took.
+    void stepBack(bool undo);
+    std::unique_ptr<UndoSteps> m_undoSteps;
+
     // Inserts `text` in place of the cursor's selection as one undoable step.
     void insertAt(QTextCursor &cursor, QStringView text);
     void insertBreak();

@@ -23,6 +23,47 @@ using namespace Qt::Literals::StringLiterals;
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        stepBack(event->matches(QKeySequence::Undo));
+        return;
+    }
+    const QTextCursor before = textCursor();
+    const UndoSteps::Edit edit =
+        before.hasSelection() ? UndoSteps::Edit::Other : UndoSteps::EditBy(event);
+    const bool crossesJoin = edit == UndoSteps::Edit::Removal
+        && JoinFollows(document(), before.position() - (IsBackspace(event) ? 1 : 0));
+    const int blocks = document()->blockCount();
+    m_undoSteps->beforeEdit(offsetOf(before.position()));
+    takeKey(event);
+    m_undoSteps->afterEdit(edit, offsetOf(textCursor().position()), crossesJoin,
+                           document()->blockCount() > blocks);
+}
+
+void TextBox::stepBack(bool undo)
+{
+    const UndoSteps::Step step = undo ? m_undoSteps->undo() : m_undoSteps->redo();
+    const qsizetype length = textLength();
+    for (int i = 0; i < step.documentSteps; ++i) {
+        if (undo)
+            QPlainTextEdit::undo();
+        else
+            QPlainTextEdit::redo();
+    }
+    if (step.documentSteps < 2 || step.edit == UndoSteps::Edit::Other)
+        return;
+    // The caret where Qt's box leaves it after one step: after removed text
+    // put back, where typed text was taken out, where a run ended redone.
+    const qsizetype changed = std::abs(textLength() - length);
+    qsizetype caret = step.caret;
+    if (undo)
+        caret += step.edit == UndoSteps::Edit::Removal ? changed : -changed;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(positionOf(caret));
+    setTextCursor(cursor);
+}
+
+void TextBox::takeKey(QKeyEvent *event)
+{
     // Shift+Enter too: a Windows box has one kind of line break.
     if (event->matches(QKeySequence::InsertParagraphSeparator)
         || event->matches(QKeySequence::InsertLineSeparator)) {
@@ -159,7 +200,11 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
     spanJoinsOfSelection();
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == u"edit-cut" || action->objectName() == u"edit-delete") {
+        if (action->objectName() == u"edit-undo" || action->objectName() == u"edit-redo") {
+            const bool undo = action->objectName() == u"edit-undo";
+            action->disconnect();
+            connect(action, &QAction::triggered, this, [this, undo] { stepBack(undo); });
+        } else if (action->objectName() == u"edit-cut" || action->objectName() == u"edit-delete") {
             const bool cut = action->objectName() == u"edit-cut";
             action->disconnect();
             connect(action, &QAction::triggered, this, [this, cut] {
@@ -177,6 +222,9 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
 void TextBox::inputMethodEvent(QInputMethodEvent *event)
 {
     spanJoinsOfSelection();
+    const bool typing = !event->commitString().isEmpty() && !textCursor().hasSelection();
+    const int blocks = document()->blockCount();
+    m_undoSteps->beforeEdit(offsetOf(textCursor().position()));
     const BreakKeeper keeper(textCursor());
     QPlainTextEdit::inputMethodEvent(event);
     keeper.restore();
@@ -185,6 +233,9 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
         QTextCursor cursor = textCursor();
         CutIntoPiecesWithLastEdit(cursor, cursor.blockNumber(), cursor.blockNumber());
     }
+    m_undoSteps->afterEdit(typing ? UndoSteps::Edit::Typing : UndoSteps::Edit::Other,
+                           offsetOf(textCursor().position()), false,
+                           document()->blockCount() > blocks);
 }
 
 void TextBox::mouseMoveEvent(QMouseEvent *event)

@@ -19,9 +19,10 @@
 // that only typing right after it joins. The model keeps that buffer's
 // positions for each unit to decide as Qt does.
 //
-// Where a box holds a line in pieces, a run of single deletions stops
-// merging where it crosses a join between two pieces: the caller says when
-// a Backspace or a Delete does.
+// Where a box holds a line in pieces, it cannot see that buffer: a single
+// deletion across a join between two pieces, and the one right after it,
+// merge into the run before them wherever they touch in the text. The
+// caller says when a deletion crosses a join.
 class PlainTextModel
 {
 public:
@@ -50,20 +51,20 @@ public:
         }
     }
 
-    void backspace(bool crossesJoin = false)
+    void backspace(bool acrossJoin = false)
     {
         if (hasSelection())
             group([&] { removeSelection(); });
         else if (m_position > 0)
-            single([&] { remove(m_position - 1, 1, crossesJoin); });
+            single([&] { remove(m_position - 1, 1, acrossJoin); });
     }
 
-    void del(bool crossesJoin = false)
+    void del(bool acrossJoin = false)
     {
         if (hasSelection())
             group([&] { removeSelection(); });
         else if (m_position < m_text.size())
-            single([&] { remove(m_position, 1, crossesJoin); });
+            single([&] { remove(m_position, 1, acrossJoin); });
     }
 
     void enter()
@@ -129,6 +130,7 @@ private:
         qsizetype pos = 0;
         QString units;
         QList<qint64> buffer;
+        bool acrossJoin = false; // the last deletion merged into it did
 
         qsizetype length() const { return units.size(); }
     };
@@ -184,7 +186,7 @@ private:
 
     // One command a run of units from one stretch of the buffer, and one a
     // break, as the document removes its fragments; all at `pos`.
-    void remove(qsizetype pos, qsizetype length, bool alone = false)
+    void remove(qsizetype pos, qsizetype length, bool acrossJoin = false)
     {
         m_position = m_anchor = pos;
         while (length > 0) {
@@ -194,12 +196,13 @@ private:
                        && m_buffer.at(pos + run) == m_buffer.at(pos + run - 1) + 1)
                     ++run;
             }
-            Command command{Kind::Removed, m_text.at(pos) == u'\n', m_editGroup > 0,       false,
-                            pos,           m_text.mid(pos, run),    m_buffer.mid(pos, run)};
+            Command command{Kind::Removed,        m_text.at(pos) == u'\n', m_editGroup > 0,
+                            false,                pos,                     m_text.mid(pos, run),
+                            m_buffer.mid(pos, run), acrossJoin};
             m_text.remove(pos, run);
             m_buffer.remove(pos, run);
             length -= run;
-            append(command, alone);
+            append(command);
         }
     }
 
@@ -212,6 +215,7 @@ private:
 
     bool tryMerge(Command &last, const Command &next) const
     {
+        const bool anyBuffer = next.acrossJoin || last.acrossJoin;
         if (last.kind != next.kind || last.block || next.block)
             return false;
         if (next.kind == Kind::Inserted && last.pos + last.length() == next.pos
@@ -221,27 +225,28 @@ private:
             return true;
         }
         if (next.kind == Kind::Removed && last.pos == next.pos
-            && last.buffer.constLast() + 1 == next.buffer.constFirst()) {
+            && (anyBuffer || last.buffer.constLast() + 1 == next.buffer.constFirst())) {
             last.units += next.units; // Delete
             last.buffer += next.buffer;
+            last.acrossJoin = next.acrossJoin;
             return true;
         }
         if (next.kind == Kind::Removed && next.pos + next.length() == last.pos
-            && next.buffer.constLast() + 1 == last.buffer.constFirst()) {
+            && (anyBuffer || next.buffer.constLast() + 1 == last.buffer.constFirst())) {
             last.units.prepend(next.units); // Backspace
             last.buffer = next.buffer + last.buffer;
             last.pos = next.pos;
+            last.acrossJoin = next.acrossJoin;
             return true;
         }
         return false;
     }
 
-    // `alone`: never merged into the command before it.
-    void append(const Command &command, bool alone = false)
+    void append(const Command &command)
     {
         if (m_undoState < m_stack.size())
             m_stack.resize(m_undoState);
-        if (!m_stack.isEmpty() && m_modified && !alone) {
+        if (!m_stack.isEmpty() && m_modified) {
             Command &last = m_stack[m_undoState - 1];
             const bool mayMerge = (last.part && command.part && !last.end)
                 || (!command.part && !last.part)

@@ -125,6 +125,27 @@ void placeCaret(QPlainTextEdit *box, qsizetype offset)
     box->setTextCursor(cursor);
 }
 
+// At `offset`: each character of `keys` typed, but for \b (Backspace), \x7f
+// (Delete) and \x1b (Left, then Right: the caret where it was, but typing
+// no longer goes on).
+void edit(QPlainTextEdit *box, qsizetype offset, const QString &keys)
+{
+    box->setFocus();
+    placeCaret(box, offset);
+    for (const QChar c : keys) {
+        if (c == u'\b') {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else if (c == u'\x7f') {
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else if (c == u'\x1b') {
+            QTest::keyClick(box, Qt::Key_Left);
+            QTest::keyClick(box, Qt::Key_Right);
+        } else {
+            typeText(box, QString(c));
+        }
+    }
+}
+
 void sendMouse(QWidget *viewport, QEvent::Type type, QPoint at, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
@@ -145,6 +166,8 @@ private Q_SLOTS:
     void clicks_asQtsBox();
     void drawn_asQtsBox_data();
     void drawn_asQtsBox();
+    void undoSteps_asQtsBox_data();
+    void undoSteps_asQtsBox();
 };
 
 void TestAsQtsBox::rows_asQtsBox_data()
@@ -182,15 +205,8 @@ void TestAsQtsBox::rows_asQtsBox()
     const Boxes boxes(text, width);
     QCOMPARE(boxes.program->viewport()->size(), boxes.qts->viewport()->size());
     if (editAt >= 0) {
-        for (QPlainTextEdit *box : boxes.boxes()) {
-            placeCaret(box, editAt);
-            for (const QChar c : typed) {
-                if (c == u'\b')
-                    QTest::keyClick(box, Qt::Key_Backspace);
-                else
-                    typeText(box, QString(c));
-            }
-        }
+        for (QPlainTextEdit *box : boxes.boxes())
+            edit(box, editAt, typed);
         QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
     }
 
@@ -301,6 +317,48 @@ void TestAsQtsBox::drawn_asQtsBox()
         return box->viewport()->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
     };
     QCOMPARE(drawn(boxes.program.get()), drawn(boxes.qts.get()));
+}
+
+void TestAsQtsBox::undoSteps_asQtsBox_data()
+{
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<QString>("keys");
+
+    // The paragraph's first pieces meet near 511 and 1023.
+    QTest::newRow("1,700 characters typed") << qsizetype(300) << paragraphOf(1700);
+    QTest::newRow("12 Backspaces across a join") << qsizetype(517) << QString(12, u'\b');
+    QTest::newRow("12 Deletes across a join") << qsizetype(505) << QString(12, u'\x7f');
+    QTest::newRow("Backspaces, then typing") << qsizetype(517) << u"\b\b\b\bтекст"_s;
+    QTest::newRow("typing, a pause of the caret, typing")
+        << qsizetype(505) << u"один\x1bдва три"_s;
+    QTest::newRow("a word retyped across a join")
+        << qsizetype(520) << QString(20, u'\b') + paragraphOf(25);
+}
+
+// Undo steps back as many times as in Qt's box to the text before, and
+// Redo as many to the text after, each leaving the caret where Qt's does.
+void TestAsQtsBox::undoSteps_asQtsBox()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(QString, keys);
+    const QString text = paragraphOf(3000);
+    const Boxes boxes(text, 517);
+    QList<int> steps[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        edit(box, at, keys);
+        const QString edited = textOf(box);
+        int undone = 0;
+        for (; textOf(box) != text && undone < 2000; ++undone)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        steps[i] << int(caretOffset(box));
+        int redone = 0;
+        for (; textOf(box) != edited && redone < 2000; ++redone)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        steps[i] << undone << redone << int(caretOffset(box));
+    }
+    QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
+    QCOMPARE(steps[0], steps[1]);
 }
 
 QTEST_MAIN(TestAsQtsBox)

@@ -118,18 +118,17 @@ QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel
         model.type(c);
         return u"type '%1'"_s.arg(c);
     }
-    // Across a join, a deletion starts a new undo step.
     const int caret = box.textCursor().position();
     if (roll < 65) {
-        const bool crossesJoin = !box.textCursor().hasSelection() && joinFollows(box, caret - 1);
+        const bool acrossJoin = !box.textCursor().hasSelection() && joinFollows(box, caret - 1);
         QTest::keyClick(&box, Qt::Key_Backspace);
-        model.backspace(crossesJoin);
+        model.backspace(acrossJoin);
         return u"Backspace"_s;
     }
     if (roll < 73) {
-        const bool crossesJoin = !box.textCursor().hasSelection() && joinFollows(box, caret);
+        const bool acrossJoin = !box.textCursor().hasSelection() && joinFollows(box, caret);
         QTest::keyClick(&box, Qt::Key_Delete);
-        model.del(crossesJoin);
+        model.del(acrossJoin);
         return u"Delete"_s;
     }
     if (roll < 75) {

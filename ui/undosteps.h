@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The user's undo steps over a text box's document, as Qt's own box makes
+// them. Qt merges a run of typing, of Backspaces or of Deletes into one
+// step where each edit meets the last in the document; where a long line's
+// pieces meet (pieces.h), or where typing cuts a piece, the edits no longer
+// meet there, and the document makes a step of each. Those are merged here,
+// where they meet in the text (an offset, joins being none), and each user
+// step undoes the document's steps it took.
+
+#include <QList>
+#include <QtGlobal>
+
+
+class QKeyEvent;
+class QTextCursor;
+class QTextDocument;
+
+// Edits made while one lives are part of the document's last undo step
+// (QTextCursor::joinPreviousEditBlock). Qt reports that step as added again
+// at its end; UndoSteps takes no new step for it.
+class JoiningLastStep
+{
+public:
+    explicit JoiningLastStep(QTextCursor &cursor);
+    ~JoiningLastStep();
+    JoiningLastStep(const JoiningLastStep &) = delete;
+    JoiningLastStep &operator=(const JoiningLastStep &) = delete;
+
+private:
+    QTextCursor &m_cursor;
+};
+
+class UndoSteps
+{
+public:
+    explicit UndoSteps(QTextDocument *document);
+    UndoSteps(const UndoSteps &) = delete;
+    UndoSteps &operator=(const UndoSteps &) = delete;
+
+    // Qt merges a Delete into Backspaces where it goes on from them, and
+    // the other way round: both are removals.
+    enum class Edit { Typing, Removal, Other };
+    static Edit EditBy(const QKeyEvent *event);
+
+    // Before a key's edit, with the caret's offset in the text.
+    void beforeEdit(qsizetype caret);
+    // After it: the document's steps it made go on the user's last step
+    // where Qt's box would have merged them and the document did not for a
+    // join: this edit or the last removed a character across one
+    // (`crossedJoin`), or cut a piece (`cutPiece`).
+    void afterEdit(Edit edit, qsizetype caret, bool crossedJoin, bool cutPiece);
+
+    // A user's step: the document's steps it took, and how it ended, for
+    // the edit after it to go on with it.
+    struct Step
+    {
+        int documentSteps;
+        Edit edit;
+        qsizetype caret;
+        bool joinInTheWay; // it crossed a join, or cut a piece, last
+    };
+    // The user's step that the next Undo (Redo) takes, moved over to the
+    // other side; none (no document steps) where there is none.
+    Step undo();
+    Step redo();
+
+private:
+    const QTextDocument *m_document;
+    QList<Step> m_undo;
+    QList<Step> m_redo;
+    // Within a key's edit: the document's steps it made so far.
+    bool m_inEdit = false;
+    int m_made = 0;
+    qsizetype m_caretBefore = 0;
+    int m_revisionBefore = 0;
+};
