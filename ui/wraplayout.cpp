@@ -140,15 +140,18 @@ void WrapLayout::ensureLaidOut(const QTextBlock &block)
     for (int i = 0; i < MostPiecesBefore && ContinuesLine(first) && !laidOutHere(first.previous());
          ++i)
         first = first.previous();
-    bool besideChanged = false;
+    Change change;
     for (QTextBlock piece = first;; piece = piece.next()) {
-        besideChanged = layOut(piece) || besideChanged;
+        change |= layOut(piece);
         if (piece == block)
             break;
     }
-    // Laid out as it is about to be shown: what was shown of the blocks
-    // beside it may have been drawn where they no longer are.
-    if (besideChanged)
+    // Told once all are laid out: the view asks again at once. Laid out as
+    // it is about to be shown, what was shown of the blocks beside it may
+    // have been drawn where they no longer are.
+    if (change.size)
+        Q_EMIT documentSizeChanged(documentSize());
+    if (change.beside)
         Q_EMIT update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
 }
 
@@ -168,15 +171,17 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         return;
     }
     const qreal oldHeight = blockBoundingRect(block).height();
-    const bool besideChanged = layOut(block);
-    if (!besideChanged && blockBoundingRect(block).height() == oldHeight)
+    const Change change = layOut(block);
+    if (change.size)
+        Q_EMIT documentSizeChanged(documentSize());
+    if (!change.beside && blockBoundingRect(block).height() == oldHeight)
         Q_EMIT updateBlock(block);
     else
         Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
 }
 
 // As Qt lays out a plain text block, but choosing the wrap line by line.
-bool WrapLayout::layOut(const QTextBlock &block)
+WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
 {
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
@@ -221,10 +226,6 @@ bool WrapLayout::layOut(const QTextBlock &block)
     setLineCount(block);
     if (ContinuesLine(block))
         setLineCount(previous);
-    // The view's scroll range counts the rows of its last screen, which a
-    // shared row changes.
-    if (doc->lineCount() != lineCount || shares != sharedBefore)
-        Q_EMIT documentSizeChanged(documentSize());
 
     const bool endMoved = !wasLaidOut || rowEnd(block, margin) != endBefore;
     const QTextBlock next = block.next();
@@ -235,7 +236,10 @@ bool WrapLayout::layOut(const QTextBlock &block)
         stale.setWrapMode(QTextOption::WrapAnywhere);
         next.layout()->setTextOption(stale);
     }
-    return shares != sharedBefore || (endMoved && ContinuesLine(next));
+    // The view's scroll range counts the rows of its last screen, which a
+    // shared row changes.
+    return {doc->lineCount() != lineCount || shares != sharedBefore,
+            shares != sharedBefore || (endMoved && ContinuesLine(next))};
 }
 
 // A block's rows: its lines, but for a last one that the next piece's

@@ -40,10 +40,23 @@ private:
     // line never laid out, its wrap is taken up there, and comes right as
     // the pieces before it are laid out).
     void ensureLaidOut(const QTextBlock &block);
-    // Lays out `block`; true where the blocks beside it changed with it:
-    // where its last row ends, or whether its first row is the previous
-    // piece's. The piece after it is then laid out again when next asked.
-    bool layOut(const QTextBlock &block);
+    // What laying a block out changed: the document's rows (`size`), or
+    // the blocks beside it (`beside`: where its last row ends, or whether
+    // its first row is the previous piece's; the piece after it is then laid
+    // out again when next asked).
+    struct Change
+    {
+        bool size = false;
+        bool beside = false;
+        Change &operator|=(const Change &other)
+        {
+            size = size || other.size;
+            beside = beside || other.beside;
+            return *this;
+        }
+    };
+    // Lays out `block`; the caller tells the view what changed.
+    Change layOut(const QTextBlock &block);
     void setLineCount(QTextBlock block);
 
     // The document's block count as Qt's layout last saw it.
