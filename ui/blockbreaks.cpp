@@ -187,18 +187,3 @@ void FillDocument(QTextDocument *document, const QString &text, BlockBreak defau
     CutIntoPieces(document, 0, document->blockCount() - 1);
     cursor.endEditBlock();
 }
-
-void InsertText(QTextCursor &cursor, QStringView text, BlockBreak defaultBreak)
-{
-    // Segment by segment, each followed by its own block, as Qt inserts a
-    // pasted text: undo then groups it the way it groups a paste.
-    for (qsizetype from = 0;;) {
-        const BreakInText found = FindBreak(text, from);
-        InsertInPieces(cursor, text.sliced(from, found.position - from));
-        if (found.length == 0)
-            return;
-        cursor.insertBlock(
-            FormatFor(found.kind == defaultBreak ? BlockBreak::Default : found.kind));
-        from = found.position + found.length;
-    }
-}

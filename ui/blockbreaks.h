@@ -102,7 +102,3 @@ void RemoveKeepingBreaks(QTextCursor &cursor);
 // `defaultBreak`, and long lines cut into pieces.
 void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak);
 
-// Inserts `text` at the cursor: each break recorded as the form it has
-// (Default where that is `defaultBreak`), each line in pieces. The cursor
-// ends after it.
-void InsertText(QTextCursor &cursor, QStringView text, BlockBreak defaultBreak);

@@ -44,17 +44,6 @@ qsizetype PieceEnd(QStringView run, qsizetype from)
     return from + PieceLength - (window[PieceLength - 1].isHighSurrogate() ? 1 : 0);
 }
 
-void InsertInPieces(QTextCursor &cursor, QStringView run)
-{
-    for (qsizetype from = 0; from < run.size();) {
-        if (from > 0)
-            cursor.insertBlock(FormatFor(BlockBreak::Soft));
-        const qsizetype end = PieceEnd(run, from);
-        cursor.insertText(run.sliced(from, end - from).toString());
-        from = end;
-    }
-}
-
 void CutIntoPieces(QTextDocument *document, int first, int last)
 {
     const QTextBlock stop = document->findBlockByNumber(last).next();

@@ -22,9 +22,6 @@ inline constexpr qsizetype LongestBlock = 4 * PieceLength;
 // ends where a wrapped line could; else at the last character boundary.
 qsizetype PieceEnd(QStringView run, qsizetype from);
 
-// Inserts `run`, which holds no line break, at the cursor, in pieces.
-void InsertInPieces(QTextCursor &cursor, QStringView run);
-
 // Cuts the blocks numbered `first` to `last` that are longer than
 // LongestBlock into pieces.
 void CutIntoPieces(QTextDocument *document, int first, int last);

@@ -240,17 +240,43 @@ bool TextBox::atLineStart() const
     return false;
 }
 
-void TextBox::insertAt(QTextCursor &cursor, QStringView text)
+QTextDocumentFragment TextBox::fragmentOf(QStringView text, Breaks breaks) const
 {
-    // Built apart, then inserted as Qt inserts a paste (a fragment): undo
-    // groups it as one step, as it groups a paste.
+    // Where every line is short and every break would be of the box's own
+    // form, as in a paste from another program, the fragment is Qt's own:
+    // the document makes a block of CR LF and LF alike.
+    const auto own = [&](BlockBreak kind) {
+        const bool plainForm = kind == BlockBreak::CrLf || kind == BlockBreak::Lf;
+        return plainForm && (breaks == Breaks::TakeOwnForm || kind == m_newBreak);
+    };
+    bool plain = own(m_newBreak);
+    for (qsizetype from = 0; plain;) {
+        const BreakInText found = FindBreak(text, from);
+        plain = found.position - from <= LongestBlock && (found.length == 0 || own(found.kind));
+        if (found.length == 0)
+            break;
+        from = found.position + found.length;
+    }
+    if (plain)
+        return QTextDocumentFragment::fromPlainText(text.toString());
+    // Else built as a box is filled: each break made by the document
+    // itself, then recorded where it is not the box's own, long lines cut.
     QTextDocument built;
-    QTextCursor building(&built);
-    InsertText(building, text, m_newBreak);
+    built.setUndoRedoEnabled(false);
+    FillDocument(&built,
+                 breaks == Breaks::TakeOwnForm ? WithEveryBreakAs(text, lineBreak())
+                                               : text.toString(),
+                 m_newBreak);
+    return QTextDocumentFragment(&built);
+}
+
+void TextBox::insertAt(QTextCursor &cursor, QStringView text, Breaks breaks)
+{
     cursor = SpanningJoins(cursor);
     const BreakKeeper keeper(cursor);
     const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
-    cursor.insertFragment(QTextDocumentFragment(&built));
+    // As Qt inserts a paste, a fragment: undo groups it as one step.
+    cursor.insertFragment(fragmentOf(text, breaks));
     keeper.restore();
     // Where the text joined the pieces around it, they may be too long now.
     CutIntoPiecesWithLastEdit(cursor, first, cursor.blockNumber());

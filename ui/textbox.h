@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextDocumentFragment>
 
 #include <memory>
 #include <optional>
@@ -86,7 +87,11 @@ private:
     std::unique_ptr<UndoSteps> m_undoSteps;
 
     // Inserts `text` in place of the cursor's selection as one undoable step.
-    void insertAt(QTextCursor &cursor, QStringView text);
+    // Whether the breaks of a text inserted keep their forms, or take the
+    // box's own (CR LF, LF or a lone CR alike).
+    enum class Breaks { KeepForm, TakeOwnForm };
+    void insertAt(QTextCursor &cursor, QStringView text, Breaks breaks = Breaks::KeepForm);
+    QTextDocumentFragment fragmentOf(QStringView text, Breaks breaks) const;
     void insertBreak();
 
     // Where a selection is about to be removed, by whatever: it takes the

@@ -323,16 +323,14 @@ void TextBox::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly())
         return;
-    QString text;
+    QTextCursor cursor = textCursor();
     if (source->hasFormat(ExactTextType))
-        text = exactText(source->data(ExactTextType));
+        insertAt(cursor, exactText(source->data(ExactTextType)));
     else if (source->hasText())
         // Another program's breaks, whatever their form, take the page's.
-        text = WithEveryBreakAs(source->text(), lineBreak());
+        insertAt(cursor, source->text(), Breaks::TakeOwnForm);
     else
         return;
-    QTextCursor cursor = textCursor();
-    insertAt(cursor, text);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -9,10 +9,13 @@
 // - opening and showing a 10 MB page that is one line, against the same
 //   bytes in 120,000 lines, and the peak memory of each;
 // - opening a 64 MB page that is one line: time and peak memory.
+// - opening a 64 MB page that is one line of ASCII: time and peak memory;
 // - a key at the top of a page of 120,000 lines against one at its end,
-//   a screen reader asking on every change.
+//   a screen reader asking on every change;
+// - pasting 120,000 lines into the box against pasting them into Qt's own
+//   QPlainTextEdit: time and peak memory.
 // Ends with the figures key_long_vs_short, key_top_vs_end_reader, scroll_long_vs_short,
-// open_long_vs_lines and rss_long_vs_lines.
+// open_long_vs_lines, rss_long_vs_lines and paste_lines_vs_qt.
 
 #include "Unit1.h"
 #include "memory.h"
@@ -20,14 +23,17 @@
 #include "textbox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -166,6 +172,48 @@ Opening openAndShow(const QString &path)
     return opening;
 }
 
+struct Pasting
+{
+    double milliseconds = 0;
+    qint64 peakBytes = 0;
+};
+
+constexpr char PasteArgument[] = "--paste-into";
+
+// Ctrl+V of 120,000 lines of a page (4.3 MB) into an empty box, to the
+// repaint, in a process of its own so that the peak is the paste's own:
+// the program's box, or Qt's (`qts`).
+Pasting pasteHere(bool qts)
+{
+    QGuiApplication::clipboard()->setText(
+        u"<p>Съешь же ещё этих мягких булок</p>\n"_s.repeated(120000));
+    const std::unique_ptr<QPlainTextEdit> box =
+        qts ? std::make_unique<QPlainTextEdit>() : std::make_unique<TextBox>();
+    box->resize(700, 500);
+    box->show();
+    box->setFocus();
+    QCoreApplication::processEvents();
+    resetPeakResident();
+    const qint64 before = residentBytes("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(box.get(), &press);
+    box->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return {timer.nsecsElapsed() / 1e6, residentBytes("VmHWM") - before};
+}
+
+Pasting pasteApart(bool qts)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(PasteArgument), qts ? u"qt"_s : u"program"_s});
+    process.waitForFinished(-1);
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toLongLong()};
+}
+
 QString pageOf(const QString &body)
 {
     return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body,
@@ -178,6 +226,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], PasteArgument) == 0) {
+        const Pasting pasting = pasteHere(qstrcmp(argv[2], "qt") == 0);
+        std::printf("%.1f %lld\n", pasting.milliseconds, pasting.peakBytes);
+        return 0;
+    }
 
     const QString unbroken(LineLength, u'ж');
     const QString spaced = spacedLine(LineLength);
@@ -240,10 +293,34 @@ int main(int argc, char **argv)
     std::printf("open and show a 64 MB page of one line: %.0f ms, peak %.0f MB (limit 1024)\n",
                 hugeOpening.milliseconds, hugeOpening.peakBytes / 1e6);
 
+    const QString hugeAscii = dir.filePath(u"huge-ascii.html"_s);
+    page::WritePage(hugeAscii,
+                    QString(pageOf(u"jjjjjjj "_s.repeated((64 << 20) / 8 - 100)))
+                        .remove(u'\r')
+                        .remove(u'\n'));
+    const Opening asciiOpening = openAndShow(hugeAscii);
+    std::printf("open and show a 64 MB page of one line in ASCII: %.0f ms (target 1500), peak %.0f "
+                "MB (limit 1024)\n",
+                asciiOpening.milliseconds, asciiOpening.peakBytes / 1e6);
+
+    std::vector<double> pasteOurs, pasteQts, peakOurs, peakQts;
+    for (int i = 0; i < Repetitions; ++i) {
+        const Pasting a = pasteApart(false);
+        const Pasting b = pasteApart(true);
+        pasteOurs.push_back(a.milliseconds), peakOurs.push_back(a.peakBytes);
+        pasteQts.push_back(b.milliseconds), peakQts.push_back(b.peakBytes);
+    }
+    std::printf("paste 120,000 lines: %.0f ms and %.0f MB, Qt's own box %.0f ms and %.0f MB\n",
+                median(pasteOurs), median(peakOurs) / 1e6, median(pasteQts),
+                median(peakQts) / 1e6);
+
     std::printf("key_long_vs_short %.2f (target <= 2)\n", keyLong / median(keyShort));
     std::printf("key_top_vs_end_reader %.2f (target <= 1.5)\n", median(keyTop) / median(keyEnd));
     std::printf("scroll_long_vs_short %.2f (target <= 2)\n", median(pageLong) / median(pageShort));
     std::printf("open_long_vs_lines %.2f (target <= 2)\n", median(openLong) / median(openLines));
     std::printf("rss_long_vs_lines %.2f (target <= 1.5)\n", median(rssLong) / median(rssLines));
+    // The worse of time and memory.
+    std::printf("paste_lines_vs_qt %.2f (target <= 1.2)\n",
+                std::max(median(pasteOurs) / median(pasteQts), median(peakOurs) / median(peakQts)));
     return 0;
 }
