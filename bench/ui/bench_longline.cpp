@@ -178,6 +178,23 @@ struct Pasting
     qint64 peakBytes = 0;
 };
 
+QString pageOf(const QString &body)
+{
+    return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body,
+                              page::TextFromLines(page::TailTemplate));
+}
+
+// A 64 MB page whose body is one line, `body`, written at `path`, opened
+// and shown once.
+void openHugeLine(const QString &path, const QString &body, const char *what)
+{
+    page::WritePage(path, QString(pageOf(body)).remove(u'\r').remove(u'\n'));
+    const Opening opening = openAndShow(path);
+    std::printf("open and show a 64 MB page of one line%s: %.0f ms (target 1500), peak %.0f MB "
+                "(limit 1024)\n",
+                what, opening.milliseconds, opening.peakBytes / 1e6);
+}
+
 constexpr char PasteArgument[] = "--paste-into";
 
 // Ctrl+V of 120,000 lines of a page (4.3 MB) into an empty box, to the
@@ -214,11 +231,6 @@ Pasting pasteApart(bool qts)
     return {figures.value(0).toDouble(), figures.value(1).toLongLong()};
 }
 
-QString pageOf(const QString &body)
-{
-    return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body,
-                              page::TextFromLines(page::TailTemplate));
-}
 
 } // namespace
 
@@ -286,22 +298,9 @@ int main(int argc, char **argv)
                 "120,000 lines\n",
                 median(openLong), median(rssLong) / 1e6, median(openLines), median(rssLines) / 1e6);
 
-    const QString huge = dir.filePath(u"huge.html"_s);
-    page::WritePage(huge,
-                    QString(pageOf(spacedLine((64 << 20) / 2 - 400))).remove(u'\r').remove(u'\n'));
-    const Opening hugeOpening = openAndShow(huge);
-    std::printf("open and show a 64 MB page of one line: %.0f ms, peak %.0f MB (limit 1024)\n",
-                hugeOpening.milliseconds, hugeOpening.peakBytes / 1e6);
-
-    const QString hugeAscii = dir.filePath(u"huge-ascii.html"_s);
-    page::WritePage(hugeAscii,
-                    QString(pageOf(u"jjjjjjj "_s.repeated((64 << 20) / 8 - 100)))
-                        .remove(u'\r')
-                        .remove(u'\n'));
-    const Opening asciiOpening = openAndShow(hugeAscii);
-    std::printf("open and show a 64 MB page of one line in ASCII: %.0f ms (target 1500), peak %.0f "
-                "MB (limit 1024)\n",
-                asciiOpening.milliseconds, asciiOpening.peakBytes / 1e6);
+    openHugeLine(dir.filePath(u"huge.html"_s), spacedLine((64 << 20) / 2 - 400), "");
+    openHugeLine(dir.filePath(u"huge-ascii.html"_s), u"jjjjjjj "_s.repeated((64 << 20) / 8 - 100),
+                 " in ASCII");
 
     std::vector<double> pasteOurs, pasteQts, peakOurs, peakQts;
     for (int i = 0; i < Repetitions; ++i) {
