@@ -23,6 +23,24 @@ qsizetype lastBoundary(QTextBoundaryFinder::BoundaryType type, QStringView windo
     return std::max<qsizetype>(boundaries.toPreviousBoundary(), 0);
 }
 
+// The last place in `window`, in the second half of a piece and at most at
+// `at`, where spaces end and a letter or a digit begins: a line may always
+// wrap there, unless the spaces follow an opening bracket. Found without the
+// line-break properties of every character, which cost most of an opening.
+qsizetype lastWordStart(QStringView window, qsizetype at)
+{
+    for (qsizetype i = at; i > PieceLength / 2; --i) {
+        if (window[i - 1] != u' ' || !window[i].isLetterOrNumber())
+            continue;
+        qsizetype before = i - 1;
+        while (before > 0 && window[before] == u' ')
+            --before;
+        if (window[before] != u' ' && window[before].category() != QChar::Punctuation_Open)
+            return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 qsizetype PieceEnd(QStringView run, qsizetype from)
@@ -32,6 +50,8 @@ qsizetype PieceEnd(QStringView run, qsizetype from)
     // A little beyond the piece: whether its end is a boundary depends on
     // what follows.
     const QStringView window = run.sliced(from, std::min(run.size() - from, PieceLength + 16));
+    if (const qsizetype word = lastWordStart(window, PieceLength); word > 0)
+        return from + word;
     if (const qsizetype wrap = lastBoundary(QTextBoundaryFinder::Line, window, PieceLength);
         wrap > PieceLength / 2)
         return from + wrap;
