@@ -408,10 +408,11 @@ void TextBox::eraseBreakMarks(QPainter &painter)
         int textEnd = last.textStart() + last.textLength();
         while (textEnd > last.textStart() && block.text().at(textEnd - 1).isSpace())
             --textEnd;
+        // Nothing else is in that row past them: the next piece starts the
+        // next row.
         const QRectF line = last.naturalTextRect().translated(rect.topLeft());
         const qreal from = rect.left() + last.cursorToX(textEnd);
-        painter.fillRect(QRectF(from, line.top(), line.right() + line.height() / 4 - from,
-                                line.height()),
+        painter.fillRect(QRectF(from, line.top(), viewport()->width() - from, line.height()),
                          viewport()->palette().base());
     }
 }
