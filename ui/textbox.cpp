@@ -240,7 +240,7 @@ bool TextBox::atLineStart() const
     return false;
 }
 
-QTextDocumentFragment TextBox::fragmentOf(QStringView text, Breaks breaks) const
+QTextDocumentFragment TextBox::fragmentOf(const QString &text, Breaks breaks) const
 {
     // Where every line is short and every break would be of the box's own
     // form, as in a paste from another program, the fragment is Qt's own:
@@ -258,19 +258,18 @@ QTextDocumentFragment TextBox::fragmentOf(QStringView text, Breaks breaks) const
         from = found.position + found.length;
     }
     if (plain)
-        return QTextDocumentFragment::fromPlainText(text.toString());
+        return QTextDocumentFragment::fromPlainText(text);
     // Else built as a box is filled: each break made by the document
     // itself, then recorded where it is not the box's own, long lines cut.
     QTextDocument built;
     built.setUndoRedoEnabled(false);
     FillDocument(&built,
-                 breaks == Breaks::TakeOwnForm ? WithEveryBreakAs(text, lineBreak())
-                                               : text.toString(),
+                 breaks == Breaks::TakeOwnForm ? WithEveryBreakAs(text, lineBreak()) : text,
                  m_newBreak);
     return QTextDocumentFragment(&built);
 }
 
-void TextBox::insertAt(QTextCursor &cursor, QStringView text, Breaks breaks)
+void TextBox::insertAt(QTextCursor &cursor, const QString &text, Breaks breaks)
 {
     cursor = SpanningJoins(cursor);
     const BreakKeeper keeper(cursor);

@@ -90,8 +90,9 @@ private:
     // Whether the breaks of a text inserted keep their forms, or take the
     // box's own (CR LF, LF or a lone CR alike).
     enum class Breaks { KeepForm, TakeOwnForm };
-    void insertAt(QTextCursor &cursor, QStringView text, Breaks breaks = Breaks::KeepForm);
-    QTextDocumentFragment fragmentOf(QStringView text, Breaks breaks) const;
+    // (A text, not a view of one: a paste of megabytes is not copied.)
+    void insertAt(QTextCursor &cursor, const QString &text, Breaks breaks = Breaks::KeepForm);
+    QTextDocumentFragment fragmentOf(const QString &text, Breaks breaks) const;
     void insertBreak();
 
     // Where a selection is about to be removed, by whatever: it takes the

@@ -302,7 +302,7 @@ void TextBox::replaceText(int from, int to, QStringView text)
         cursor = SpanningJoins(cursor);
         RemoveKeepingBreaks(cursor);
     } else {
-        insertAt(cursor, text);
+        insertAt(cursor, text.toString());
     }
     setTextCursor(cursor);
 }
