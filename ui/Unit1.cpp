@@ -17,6 +17,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -196,6 +197,9 @@ void TForm1::Button2Click()
     // Put together once the name is chosen: for a page of tens of megabytes
     // the dialog would otherwise come seconds late.
     HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
+    // Written, not kept: a page of tens of megabytes would stay in memory
+    // until the next save, written or not.
+    const auto release = qScopeGuard([this] { HTML->clear(); });
     const QString chosen = SaveDialog1->fileName();
     page::WritePage(SaveDialog1->namesFileItself() ? chosen : page::PageFileName(chosen),
                     HTML->text());

@@ -716,6 +716,8 @@ void TestForm1::save_twice_offersTheNameWithoutHtml()
     QCOMPARE(readBytes(pathIn(u"index.html"_s)),
              withByteOrderMark(InitialHead + u"<blockquote></blockquote>\r\n"_s + InitialTail));
     QCOMPARE(entriesOf(m_dir.path()), QStringList{u"index.html"_s});
+    // The page is written, not kept.
+    QCOMPARE(m_form->HTML->text(), QString());
 }
 
 void TestForm1::errorBoxText_data()
