@@ -146,19 +146,45 @@ double millisecondsToPageThrough(const QString &text)
     return timer.nsecsElapsed() / 1e6;
 }
 
-struct Opening
+// What an opening or a paste cost: time to the repaint, and peak memory.
+struct Cost
 {
     double milliseconds = 0;
     qint64 peakBytes = 0;
 };
 
-Opening openAndShow(const QString &path)
+// The medians of the costs of interleaved repetitions.
+struct Costs
+{
+    std::vector<double> milliseconds;
+    std::vector<double> peakBytes;
+    void add(const Cost &cost)
+    {
+        milliseconds.push_back(cost.milliseconds), peakBytes.push_back(double(cost.peakBytes));
+    }
+    double time() const { return median(milliseconds); }
+    double peakMegabytes() const { return median(peakBytes) / 1e6; }
+};
+
+// Two measures taken in turn, as often as the others.
+template <typename First, typename Second>
+std::pair<Costs, Costs> inTurn(First first, Second second)
+{
+    Costs a, b;
+    for (int i = 0; i < Repetitions; ++i) {
+        a.add(first());
+        b.add(second());
+    }
+    return {a, b};
+}
+
+Cost openAndShow(const QString &path)
 {
     resetPeakResident();
     const qint64 before = residentBytes("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    Opening opening;
+    Cost opening;
     {
         TForm1 form;
         form.show();
@@ -172,12 +198,6 @@ Opening openAndShow(const QString &path)
     return opening;
 }
 
-struct Pasting
-{
-    double milliseconds = 0;
-    qint64 peakBytes = 0;
-};
-
 QString pageOf(const QString &body)
 {
     return page::AssemblePage(page::TextFromLines(page::HeadTemplate), body,
@@ -189,7 +209,7 @@ QString pageOf(const QString &body)
 void openHugeLine(const QString &path, const QString &body, const char *what)
 {
     page::WritePage(path, QString(pageOf(body)).remove(u'\r').remove(u'\n'));
-    const Opening opening = openAndShow(path);
+    const Cost opening = openAndShow(path);
     std::printf("open and show a 64 MB page of one line%s: %.0f ms (target 1500), peak %.0f MB "
                 "(limit 1024)\n",
                 what, opening.milliseconds, opening.peakBytes / 1e6);
@@ -200,7 +220,7 @@ constexpr char PasteArgument[] = "--paste-into";
 // Ctrl+V of 120,000 lines of a page (4.3 MB) into an empty box, to the
 // repaint, in a process of its own so that the peak is the paste's own:
 // the program's box, or Qt's (`qts`).
-Pasting pasteHere(bool qts)
+Cost pasteHere(bool qts)
 {
     QGuiApplication::clipboard()->setText(
         u"<p>Съешь же ещё этих мягких булок</p>\n"_s.repeated(120000));
@@ -221,7 +241,7 @@ Pasting pasteHere(bool qts)
     return {timer.nsecsElapsed() / 1e6, residentBytes("VmHWM") - before};
 }
 
-Pasting pasteApart(bool qts)
+Cost pasteApart(bool qts)
 {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(),
@@ -239,7 +259,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], PasteArgument) == 0) {
-        const Pasting pasting = pasteHere(qstrcmp(argv[2], "qt") == 0);
+        const Cost pasting = pasteHere(qstrcmp(argv[2], "qt") == 0);
         std::printf("%.1f %lld\n", pasting.milliseconds, pasting.peakBytes);
         return 0;
     }
@@ -287,39 +307,32 @@ int main(int argc, char **argv)
     for (qsizetype at = broken.size() / 120000; at < broken.size(); at += broken.size() / 120000)
         broken[at] = u'\n';
     page::WritePage(lines, pageOf(broken));
-    std::vector<double> openLong, openLines, rssLong, rssLines;
-    for (int i = 0; i < Repetitions; ++i) {
-        const Opening a = openAndShow(oneLine);
-        const Opening b = openAndShow(lines);
-        openLong.push_back(a.milliseconds), rssLong.push_back(a.peakBytes);
-        openLines.push_back(b.milliseconds), rssLines.push_back(b.peakBytes);
-    }
+    const auto [openLong, openLines] =
+        inTurn([&] { return openAndShow(oneLine); }, [&] { return openAndShow(lines); });
     std::printf("open and show 10 MB: %.0f ms and %.0f MB as one line, %.0f ms and %.0f MB in "
                 "120,000 lines\n",
-                median(openLong), median(rssLong) / 1e6, median(openLines), median(rssLines) / 1e6);
+                openLong.time(), openLong.peakMegabytes(), openLines.time(),
+                openLines.peakMegabytes());
 
     openHugeLine(dir.filePath(u"huge.html"_s), spacedLine((64 << 20) / 2 - 400), "");
     openHugeLine(dir.filePath(u"huge-ascii.html"_s), u"jjjjjjj "_s.repeated((64 << 20) / 8 - 100),
                  " in ASCII");
 
-    std::vector<double> pasteOurs, pasteQts, peakOurs, peakQts;
-    for (int i = 0; i < Repetitions; ++i) {
-        const Pasting a = pasteApart(false);
-        const Pasting b = pasteApart(true);
-        pasteOurs.push_back(a.milliseconds), peakOurs.push_back(a.peakBytes);
-        pasteQts.push_back(b.milliseconds), peakQts.push_back(b.peakBytes);
-    }
+    const auto [pasteOurs, pasteQts] =
+        inTurn([] { return pasteApart(false); }, [] { return pasteApart(true); });
     std::printf("paste 120,000 lines: %.0f ms and %.0f MB, Qt's own box %.0f ms and %.0f MB\n",
-                median(pasteOurs), median(peakOurs) / 1e6, median(pasteQts),
-                median(peakQts) / 1e6);
+                pasteOurs.time(), pasteOurs.peakMegabytes(), pasteQts.time(),
+                pasteQts.peakMegabytes());
 
     std::printf("key_long_vs_short %.2f (target <= 2)\n", keyLong / median(keyShort));
     std::printf("key_top_vs_end_reader %.2f (target <= 1.5)\n", median(keyTop) / median(keyEnd));
     std::printf("scroll_long_vs_short %.2f (target <= 2)\n", median(pageLong) / median(pageShort));
-    std::printf("open_long_vs_lines %.2f (target <= 2)\n", median(openLong) / median(openLines));
-    std::printf("rss_long_vs_lines %.2f (target <= 1.5)\n", median(rssLong) / median(rssLines));
+    std::printf("open_long_vs_lines %.2f (target <= 2)\n", openLong.time() / openLines.time());
+    std::printf("rss_long_vs_lines %.2f (target <= 1.5)\n",
+                openLong.peakMegabytes() / openLines.peakMegabytes());
     // The worse of time and memory.
     std::printf("paste_lines_vs_qt %.2f (target <= 1.2)\n",
-                std::max(median(pasteOurs) / median(pasteQts), median(peakOurs) / median(peakQts)));
+                std::max(pasteOurs.time() / pasteQts.time(),
+                         pasteOurs.peakMegabytes() / pasteQts.peakMegabytes()));
     return 0;
 }
