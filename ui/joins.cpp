@@ -3,7 +3,6 @@
 
 #include "blockbreaks.h"
 #include "pieces.h"
-#include "wraplayout.h"
 
 #include <QKeyEvent>
 
@@ -169,24 +168,6 @@ bool IsCharacterMove(const QKeyEvent *event)
         || event->matches(QKeySequence::MoveToPreviousChar)
         || event->matches(QKeySequence::SelectNextChar)
         || event->matches(QKeySequence::SelectPreviousChar);
-}
-
-void EndBeforeSpace(QTextCursor &cursor)
-{
-    const int end = cursor.position();
-    // Where the next piece goes on in the same row, the join ends no row.
-    if (!JoinFollows(cursor.document(), end) || end == 0
-        || WrapLayout::SharesFirstRow(cursor.document()->findBlock(end).next())
-        || !cursor.document()->characterAt(end - 1).isSpace())
-        return;
-    cursor.setPosition(end - 1,
-                       cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-}
-
-bool IsLineEndMove(const QKeyEvent *event)
-{
-    return event->matches(QKeySequence::MoveToEndOfLine)
-        || event->matches(QKeySequence::SelectEndOfLine);
 }
 
 void StepOverJoin(QTextCursor &cursor, int before, bool collapsed)

@@ -44,10 +44,6 @@ bool TypesText(const QKeyEvent *event);
 // Whether `event` moves the caret by a character.
 bool IsCharacterMove(const QKeyEvent *event);
 
-// After End on a line that ends at a join after a space: the caret goes
-// before the space, as End does on any wrapped line.
-void EndBeforeSpace(QTextCursor &cursor);
-bool IsLineEndMove(const QKeyEvent *event);
 
 // The cursor with a selection that neither starts right after a join nor
 // ends right before one: removing it then leaves no empty piece.

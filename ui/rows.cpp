@@ -98,12 +98,15 @@ int Row::positionAt(qreal x) const
     while (part + 1 != m_parts.cend() && lineOf(*(part + 1)).x() <= x)
         ++part;
     const int position = part->block.position() + lineOf(*part).xToCursor(x);
-    // Past the end of a row that wraps where a piece ends: before its
-    // trailing space, as Qt puts it on any row that wraps.
-    const bool pastWrap = part + 1 == m_parts.cend() && position == end()
-        && ContinuesLine(part->block.next()) && position > part->block.position()
-        && part->block.document()->characterAt(position - 1).isSpace();
-    return pastWrap ? position - 1 : position;
+    // Past the end of a row that wraps where a piece ends: where End puts
+    // the caret, as Qt's hit test does on any row that wraps.
+    return part + 1 == m_parts.cend() && position == end() ? endForCaret() : position;
+}
+
+bool Row::endsAtJoin() const
+{
+    const Part &last = m_parts.back();
+    return last.line == lastLine(last.block) && ContinuesLine(last.block.next());
 }
 
 int Row::start() const
@@ -123,7 +126,7 @@ int Row::endForCaret() const
 {
     const Part &last = m_parts.back();
     const int rowEnd = end();
-    const bool wraps = last.line < lastLine(last.block) || ContinuesLine(last.block.next());
+    const bool wraps = last.line < lastLine(last.block) || endsAtJoin();
     const bool beforeSpace = wraps && rowEnd > last.block.position()
         && last.block.document()->characterAt(rowEnd - 1).isSpace();
     return rowEnd - (beforeSpace ? 1 : 0);
@@ -148,7 +151,8 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event)
         return false;
     const Row row = Row::at(cursor.document(), cursor.position());
     if (home || end) {
-        if (!row.isShared())
+        // Qt's End would stop at a join, after the row's trailing space.
+        if (!row.isShared() && !row.endsAtJoin())
             return false;
         cursor.setPosition(home ? row.start() : row.endForCaret(), mode);
         return true;

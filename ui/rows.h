@@ -27,6 +27,8 @@ public:
     bool isValid() const { return !m_parts.isEmpty(); }
     // Whether pieces share it.
     bool isShared() const { return m_parts.size() > 1; }
+    // Whether it ends where a piece does, the next piece starting a row.
+    bool endsAtJoin() const;
 
     // The position a caret at `x` (in the blocks' layout) takes in it.
     int positionAt(qreal x) const;
@@ -49,8 +51,8 @@ private:
 
 // Does what `event` asks where it moves the caret by rows (Up, Down, Home,
 // End, with or without Shift) and Qt's move, which goes by blocks, would
-// stop in a row that pieces share or miss its part. False, with nothing
-// done, for anything else.
+// stop in a row that pieces share or miss its part, or end a row at a join
+// after its trailing space. False, with nothing done, for anything else.
 bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event);
 
 // Whether `event` moves the caret by a page.

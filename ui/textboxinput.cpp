@@ -85,12 +85,10 @@ void TextBox::takeKey(QKeyEvent *event)
     const bool collapses = textCursor().hasSelection() && !(event->modifiers() & Qt::ShiftModifier);
     QPlainTextEdit::keyPressEvent(event);
     keeper.restore();
-    if (IsCharacterMove(event) || IsLineEndMove(event) || IsPageMove(event)) {
+    if (IsCharacterMove(event) || IsPageMove(event)) {
         cursor = textCursor();
         if (IsCharacterMove(event))
             StepOverJoin(cursor, before, collapses);
-        else if (IsLineEndMove(event))
-            EndBeforeSpace(cursor);
         else
             KeepRowX(cursor);
         setTextCursor(cursor);
