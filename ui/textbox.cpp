@@ -11,11 +11,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -392,11 +392,13 @@ void TextBox::eraseBreakMarks(QPainter &painter)
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    const QPointF offset = contentOffset();
+    // Block after block down the view, as Qt draws them.
+    QPointF offset = contentOffset();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF rect = blockBoundingGeometry(block).translated(offset);
+        const QRectF rect = blockBoundingRect(block).translated(offset);
         if (rect.top() > viewport()->height())
             break;
+        offset.ry() += rect.height();
         const int end = block.position() + block.length() - 1;
         const QTextBlock next = block.next();
         if (!ContinuesLine(next) || WrapLayout::SharesFirstRow(next)

@@ -12,7 +12,6 @@
 #include <QList>
 #include <QtGlobal>
 
-
 class QKeyEvent;
 class QTextCursor;
 class QTextDocument;

@@ -67,10 +67,10 @@ struct Row
 // Lays out `text`'s lines in `layout`, the first from `start` in a row the
 // piece before has begun. False where the first line's text does not fit
 // there (then the row is not to be shared).
-bool layOutLines(QTextLayout *layout, const QString &text, const Row &row, qreal start,
-                 const QTextOption &byWord, const QTextOption &anywhere, bool firstAnywhere)
+bool layOutLines(QTextLayout *layout, const QString &text, QTextBoundaryFinder &breaks,
+                 const Row &row, qreal start, const QTextOption &byWord,
+                 const QTextOption &anywhere, bool firstAnywhere)
 {
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qreal height = 0;
     bool fits = true;
     layout->beginLayout();
@@ -105,6 +105,12 @@ bool layOutLines(QTextLayout *layout, const QString &text, const Row &row, qreal
 }
 
 } // namespace
+
+// As Qt's layout asks the view to draw everything again.
+void WrapLayout::updateAll()
+{
+    Q_EMIT update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+}
 
 bool WrapLayout::SharesFirstRow(const QTextBlock &block)
 {
@@ -152,7 +158,7 @@ void WrapLayout::ensureLaidOut(const QTextBlock &block)
     if (change.size)
         Q_EMIT documentSizeChanged(documentSize());
     if (change.beside)
-        Q_EMIT update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+        updateAll();
 }
 
 // An edit within one block: Qt's layout would lay the block out with its own
@@ -177,7 +183,7 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     if (!change.beside && blockBoundingRect(block).height() == oldHeight)
         Q_EMIT updateBlock(block);
     else
-        Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+        updateAll();
 }
 
 // As Qt lays out a plain text block, but choosing the wrap line by line.
@@ -209,17 +215,18 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     // on broken; a word that does not fit, or that takes a row of its own,
     // starts the next row.
     const QTextBlock previous = block.previous();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qreal start = 0;
     bool firstAnywhere = false;
     if (ContinuesLine(block) && laidOutHere(previous)) {
         const bool wordGoesOn = !mayWrapBetween(previous.text(), text);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
         if (wordGoesOn || !startsWithLongWord(text, breaks, 0, row.scanLength))
             start = rowEnd(previous, margin);
         firstAnywhere = wordGoesOn;
     }
-    if (start >= width || !layOutLines(layout, text, row, start, byWord, anywhere, firstAnywhere))
-        layOutLines(layout, text, row, 0, byWord, anywhere, false);
+    if (start >= width
+        || !layOutLines(layout, text, breaks, row, start, byWord, anywhere, firstAnywhere))
+        layOutLines(layout, text, breaks, row, 0, byWord, anywhere, false);
 
     const bool shares = SharesFirstRow(block);
     const int lineCount = doc->lineCount();
@@ -246,11 +253,12 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
 // first row takes.
 void WrapLayout::setLineCount(QTextBlock block)
 {
-    if (!block.isVisible() || !laidOutHere(block)) {
-        if (!block.isVisible())
-            block.setLineCount(0);
+    if (!block.isVisible()) {
+        block.setLineCount(0);
         return;
     }
+    if (!laidOutHere(block))
+        return; // counted when it is
     const int lines = block.layout()->lineCount();
     block.setLineCount(SharesFirstRow(block.next()) ? lines - 1 : lines);
 }

@@ -58,6 +58,7 @@ private:
     // Lays out `block`; the caller tells the view what changed.
     Change layOut(const QTextBlock &block);
     void setLineCount(QTextBlock block);
+    void updateAll();
 
     // The document's block count as Qt's layout last saw it.
     int m_blockCount = 1;
