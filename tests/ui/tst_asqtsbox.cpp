@@ -7,6 +7,7 @@
 
 #include "accessibility.h"
 #include "textbox.h"
+#include "mouse.h"
 #include "typing.h"
 
 #include <QAccessible>
@@ -144,12 +145,6 @@ void edit(QPlainTextEdit *box, qsizetype offset, const QString &keys)
             typeText(box, QString(c));
         }
     }
-}
-
-void sendMouse(QWidget *viewport, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &event);
 }
 
 } // namespace

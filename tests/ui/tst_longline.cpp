@@ -11,6 +11,7 @@
 #include "wraplayout.h"
 
 #include "plaintextmodel.h"
+#include "mouse.h"
 #include "typing.h"
 
 #include <QApplication>
@@ -421,13 +422,6 @@ void TestLongLine::wordDeletion_acrossAJoin()
 }
 
 namespace {
-
-void sendMouse(QWidget *viewport, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, {});
-    QApplication::sendEvent(viewport, &event);
-}
 
 // A double click (a triple one, `triple`) whose hand moves a few pixels
 // before it lets go, as hands do.
