@@ -48,32 +48,6 @@ QTextCursor characterBeside(const QTextCursor &cursor, bool forward)
     return character;
 }
 
-// Deletes the character before the cursor (after it, `forward`) where it
-// is all its piece holds: the piece goes whole, with the join that made it
-// one, as one undoable step.
-bool deleteLastOfPiece(QTextCursor &cursor, bool forward)
-{
-    QTextCursor character = characterBeside(cursor, forward);
-    if (!character.hasSelection())
-        return false;
-    const QTextBlock block = cursor.document()->findBlock(character.selectionStart());
-    if (character.selectionStart() != block.position() || character.selectionEnd() != endOf(block))
-        return false;
-    int start = block.position();
-    int end = endOf(block);
-    if (ContinuesLine(block))
-        --start; // the piece before takes what follows
-    else if (ContinuesLine(block.next()))
-        ++end; // the line's first piece: the next one starts it now
-    else
-        return false; // a line of one character, not a piece
-    character.setPosition(start);
-    character.setPosition(end, QTextCursor::KeepAnchor);
-    RemoveKeepingBreaks(character);
-    cursor.setPosition(character.position());
-    return true;
-}
-
 // A Backspace or Delete that removes the break after an empty line: Qt's
 // document would keep the next line's break in place of the one before
 // the empty line.
@@ -124,14 +98,12 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
         // The character before the join, as a single deletion: undo merges
         // it with the Backspaces after it, not with those before the join.
         cursor.setPosition(cursor.position() - 1);
-        if (!deleteLastOfPiece(cursor, false))
-            cursor.deletePreviousChar();
+        cursor.deletePreviousChar();
     } else if (del && JoinFollows(document, cursor.position())) {
         cursor.setPosition(cursor.position() + 1);
-        if (!deleteLastOfPiece(cursor, true))
-            cursor.deleteChar();
+        cursor.deleteChar();
     } else if (backspace || del) {
-        if (!deleteLastOfPiece(cursor, del) && !deleteBreakAfterEmptyLine(cursor, del))
+        if (!deleteBreakAfterEmptyLine(cursor, del))
             return false; // Qt's own deletion does
     } else if (TypesText(event) && cursor.block().length() - 1 >= LongestBlock) {
         cursor.beginEditBlock();

@@ -22,9 +22,9 @@ bool JoinFollows(const QTextDocument *document, int position);
 // Does what `event` asks of the box's cursor where a join would make Qt's
 // own handling wrong: a word move or deletion (over the whole line), a
 // Backspace or Delete next to a join (the character beyond it goes; the
-// join stays), one that would empty a piece (the join goes with it), and
-// typing into a block grown too long (which is cut into pieces). False,
-// with nothing done, for anything else.
+// join stays: a piece left short or empty is the box's to join, see
+// JoinShortPieces), and typing into a block grown too long (which is cut
+// into pieces). False, with nothing done, for anything else.
 bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event);
 
 // Whether `event` would remove or replace the selection.

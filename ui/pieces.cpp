@@ -41,6 +41,44 @@ qsizetype lastWordStart(QStringView window, qsizetype at)
     return 0;
 }
 
+qsizetype lengthOf(const QTextBlock &block)
+{
+    return block.length() - 1;
+}
+
+// The neighbour in its line that `piece` joins, where it is short; else an
+// invalid block.
+QTextBlock partnerOf(const QTextBlock &piece)
+{
+    if (lengthOf(piece) >= PieceLength / 2)
+        return {};
+    const QTextBlock before = ContinuesLine(piece) ? piece.previous() : QTextBlock();
+    const QTextBlock after = ContinuesLine(piece.next()) ? piece.next() : QTextBlock();
+    const QTextBlock partner =
+        !before.isValid() || (after.isValid() && lengthOf(after) < lengthOf(before)) ? after
+                                                                                     : before;
+    // An empty piece goes whatever its neighbour holds.
+    if (!partner.isValid()
+        || (lengthOf(piece) > 0 && lengthOf(piece) + lengthOf(partner) > LongestBlock))
+        return {};
+    return partner;
+}
+
+// Joins the piece at `position`, and then what it makes, while it is short.
+void joinShortPieceAt(QTextCursor &cursor, int position)
+{
+    QTextBlock piece = cursor.document()->findBlock(position);
+    for (QTextBlock partner = partnerOf(piece); partner.isValid(); partner = partnerOf(piece)) {
+        const QTextBlock first = partner.blockNumber() < piece.blockNumber() ? partner : piece;
+        // The later piece's soft break goes; the joined piece keeps the
+        // break before the first, even where the first is empty.
+        cursor.setPosition(first.position() + int(lengthOf(first)));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        RemoveKeepingBreaks(cursor);
+        piece = cursor.block();
+    }
+}
+
 } // namespace
 
 qsizetype PieceEnd(QStringView run, qsizetype from)
@@ -98,4 +136,23 @@ void CutIntoPiecesWithLastEdit(QTextCursor &cursor, int first, int last)
         return;
     const JoiningLastStep joining(cursor);
     CutIntoPieces(document, first, last);
+}
+
+bool JoinShortPieces(QTextDocument *document, int from, int to)
+{
+    const int end = document->characterCount() - 1;
+    from = std::min(from, end);
+    to = std::min(to, end);
+    if (!partnerOf(document->findBlock(from)).isValid()
+        && !partnerOf(document->findBlock(to)).isValid())
+        return false;
+    QTextCursor cursor(document);
+    // Moves with the text, as a join at `to` may move it.
+    QTextCursor start(document);
+    start.setPosition(from);
+    cursor.beginEditBlock();
+    joinShortPieceAt(cursor, to);
+    joinShortPieceAt(cursor, start.position());
+    cursor.endEditBlock();
+    return true;
 }

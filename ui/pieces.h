@@ -28,3 +28,11 @@ void CutIntoPieces(QTextDocument *document, int first, int last);
 // The same, as part of the edit `cursor` made last: one undoable step with
 // it. Where no block is too long, the undo history is left alone.
 void CutIntoPiecesWithLastEdit(QTextCursor &cursor, int first, int last);
+
+// Joins the pieces at `from` and at `to` that removals left short (under
+// half a new piece's length) to the shorter of their neighbours in the
+// line, where the two hold at most LongestBlock: a line that edits cut up
+// stays in pieces of about a new one's length, and no piece is left empty.
+// One undoable step of its own; false, with nothing done, where neither is
+// short.
+bool JoinShortPieces(QTextDocument *document, int from, int to);

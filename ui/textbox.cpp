@@ -34,7 +34,9 @@ TextBox::TextBox(QWidget *parent)
             [this](int position, int removed, int added) {
                 const int changed = document()->findBlock(position).blockNumber();
                 m_blockOffsets.resize(std::clamp<qsizetype>(changed, 0, m_blockOffsets.size()));
-                markUnweighed(position, removed, added);
+                Widen(m_unweighed, position, removed, added);
+                if (m_removedAround || removed > 0)
+                    Widen(m_removedAround, position, removed, added);
             });
     setDocument(doc);
     m_undoSteps = std::make_unique<UndoSteps>(doc);
@@ -98,14 +100,14 @@ private:
 
 } // namespace
 
-void TextBox::markUnweighed(int position, int removed, int added)
+void TextBox::Widen(std::optional<ChangedSpan> &span, int position, int removed, int added)
 {
-    if (!m_unweighed) {
-        m_unweighed.emplace(position, position + added);
+    if (!span) {
+        span = ChangedSpan{position, position + added};
         return;
     }
-    auto &[from, to] = *m_unweighed;
-    // What was not weighed yet moves with the text after the change.
+    auto &[from, to] = *span;
+    // What the span held moves with the text after the change.
     if (position < to)
         to = std::max(to + added - removed, position + added);
     from = std::min(from, position);

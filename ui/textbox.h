@@ -80,6 +80,13 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Makes what `edit` does to the text one thing the user did: one step
+    // of theirs to undo, of the `kind` given (`crossesJoin`: a character
+    // removed across a join), with the pieces it left short joined again.
+    // Within another such edit, it is part of that one.
+    template <typename Edit>
+    void asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit);
+    bool m_inUserStep = false;
     void takeKey(QKeyEvent *event);
     // The user's last step undone (`undo`) or redone: the document's steps
     // it took.
@@ -141,8 +148,16 @@ private:
     // each block keeps its part of, weighed when the length is asked (a
     // screen reader asks on every change; a fill no one reads costs nothing).
     std::shared_ptr<qsizetype> m_breaksBeyondOwnForm = std::make_shared<qsizetype>(0);
-    // The positions changed since the breaks were last weighed.
-    mutable std::optional<std::pair<int, int>> m_unweighed;
-    void markUnweighed(int position, int removed, int added);
+    // The positions that changes touched, as they are after them.
+    struct ChangedSpan
+    {
+        int from;
+        int to;
+    };
+    static void Widen(std::optional<ChangedSpan> &span, int position, int removed, int added);
+    // Those changed since the breaks were last weighed.
+    mutable std::optional<ChangedSpan> m_unweighed;
+    // Those changed since the first removal of the user's edit under way.
+    std::optional<ChangedSpan> m_removedAround;
     void weighBreaks() const;
 };

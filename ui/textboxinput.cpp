@@ -28,15 +28,30 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QTextCursor before = textCursor();
-    const UndoSteps::Edit edit =
-        before.hasSelection() ? UndoSteps::Edit::Other : UndoSteps::EditBy(event);
+    const UndoSteps::Edit edit = UndoSteps::EditBy(event, before);
     const bool crossesJoin = edit == UndoSteps::Edit::Removal
         && JoinFollows(document(), before.position() - (IsBackspace(event) ? 1 : 0));
+    asUserStep(edit, crossesJoin, [&] { takeKey(event); });
+}
+
+template <typename Edit>
+void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit)
+{
+    if (m_inUserStep) {
+        edit();
+        return;
+    }
+    m_inUserStep = true;
+    m_removedAround.reset();
     const int blocks = document()->blockCount();
-    m_undoSteps->beforeEdit(offsetOf(before.position()));
-    takeKey(event);
-    m_undoSteps->afterEdit(edit, offsetOf(textCursor().position()), crossesJoin,
-                           document()->blockCount() > blocks);
+    m_undoSteps->beforeEdit(offsetOf(textCursor().position()), textLength());
+    edit();
+    const bool cutPiece = document()->blockCount() > blocks;
+    const bool joinedPieces = m_removedAround
+        && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
+    m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), textLength(),
+                           crossesJoin || cutPiece || joinedPieces);
+    m_inUserStep = false;
 }
 
 void TextBox::stepBack(bool undo)
@@ -49,14 +64,18 @@ void TextBox::stepBack(bool undo)
         else
             QPlainTextEdit::redo();
     }
-    if (step.documentSteps < 2 || step.edit == UndoSteps::Edit::Other)
+    // Qt leaves the caret where the document's last step undone or redone
+    // left it, which need not be the user's edit (pieces were joined with
+    // it, a run merged here): it goes where Qt's box leaves it. Redone,
+    // where the edit left it; undone, after removed text put back, where
+    // typed text was taken out.
+    if (step.caret < 0 || (undo && (step.documentSteps < 2 || step.edit == UndoSteps::Edit::Other)))
         return;
-    // The caret where Qt's box leaves it after one step: after removed text
-    // put back, where typed text was taken out, where a run ended redone.
-    const qsizetype changed = std::abs(textLength() - length);
     qsizetype caret = step.caret;
-    if (undo)
+    if (undo) {
+        const qsizetype changed = std::abs(textLength() - length);
         caret += step.edit == UndoSteps::Edit::Removal ? changed : -changed;
+    }
     QTextCursor cursor = textCursor();
     cursor.setPosition(positionOf(caret));
     setTextCursor(cursor);
@@ -208,9 +227,11 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
             connect(action, &QAction::triggered, this, [this, cut] {
                 if (cut)
                     copy();
-                QTextCursor cursor = textCursor();
-                RemoveKeepingBreaks(cursor);
-                setTextCursor(cursor);
+                asUserStep(UndoSteps::Edit::Other, false, [this] {
+                    QTextCursor cursor = textCursor();
+                    RemoveKeepingBreaks(cursor);
+                    setTextCursor(cursor);
+                });
             });
         }
     }
@@ -221,33 +242,36 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
 {
     spanJoinsOfSelection();
     const bool typing = !event->commitString().isEmpty() && !textCursor().hasSelection();
-    const int blocks = document()->blockCount();
-    m_undoSteps->beforeEdit(offsetOf(textCursor().position()));
-    const BreakKeeper keeper(textCursor());
-    QPlainTextEdit::inputMethodEvent(event);
-    keeper.restore();
-    // A long commit is cut as long typing is, in the same undoable step.
-    if (!event->commitString().isEmpty()) {
-        QTextCursor cursor = textCursor();
-        CutIntoPiecesWithLastEdit(cursor, cursor.blockNumber(), cursor.blockNumber());
-    }
-    m_undoSteps->afterEdit(typing ? UndoSteps::Edit::Typing : UndoSteps::Edit::Other,
-                           offsetOf(textCursor().position()), false,
-                           document()->blockCount() > blocks);
+    asUserStep(typing ? UndoSteps::Edit::Typing : UndoSteps::Edit::Other, false, [&] {
+        const BreakKeeper keeper(textCursor());
+        QPlainTextEdit::inputMethodEvent(event);
+        keeper.restore();
+        // A long commit is cut as long typing is, in the same undoable step.
+        if (!event->commitString().isEmpty()) {
+            QTextCursor cursor = textCursor();
+            CutIntoPiecesWithLastEdit(cursor, cursor.blockNumber(), cursor.blockNumber());
+        }
+    });
 }
 
 void TextBox::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
     // A drag Qt starts here runs to its end inside this call; where its
     // text moved to another box, Qt then removes the selection here.
-    const BreakKeeper keeper((event->buttons() & Qt::LeftButton) ? textCursor() : QTextCursor());
-    m_droppedHere = false;
-    QPlainTextEdit::mouseMoveEvent(event);
-    if (!m_droppedHere)
-        keeper.restore();
-    if (m_clickSelection && (event->buttons() & Qt::LeftButton))
+    asUserStep(UndoSteps::Edit::Other, false, [&] {
+        const BreakKeeper keeper(textCursor());
+        m_droppedHere = false;
+        QPlainTextEdit::mouseMoveEvent(event);
+        if (!m_droppedHere)
+            keeper.restore();
+    });
+    if (m_clickSelection)
         keepClickSelection(event->position().toPoint());
-    else if (event->buttons() & Qt::LeftButton)
+    else
         caretWhereAimed(event->position().toPoint(), QTextCursor::KeepAnchor);
 }
 
@@ -268,9 +292,11 @@ void TextBox::dropEvent(QDropEvent *event)
     // starts from the viewport).
     const bool moveWithin = event->source() == viewport();
     m_droppedHere = true;
-    const BreakKeeper keeper(moveWithin ? textCursor() : QTextCursor());
-    QPlainTextEdit::dropEvent(event);
-    keeper.restore();
+    asUserStep(UndoSteps::Edit::Other, false, [&] {
+        const BreakKeeper keeper(moveWithin ? textCursor() : QTextCursor());
+        QPlainTextEdit::dropEvent(event);
+        keeper.restore();
+    });
 }
 
 namespace {
@@ -293,16 +319,18 @@ QString exactText(const QByteArray &bytes)
 
 void TextBox::replaceText(int from, int to, QStringView text)
 {
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    if (text.isEmpty()) {
-        cursor = SpanningJoins(cursor);
-        RemoveKeepingBreaks(cursor);
-    } else {
-        insertAt(cursor, text.toString());
-    }
-    setTextCursor(cursor);
+    asUserStep(UndoSteps::Edit::Other, false, [&] {
+        QTextCursor cursor(document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        if (text.isEmpty()) {
+            cursor = SpanningJoins(cursor);
+            RemoveKeepingBreaks(cursor);
+        } else {
+            insertAt(cursor, text.toString());
+        }
+        setTextCursor(cursor);
+    });
 }
 
 QMimeData *TextBox::createMimeDataFromSelection() const
@@ -319,17 +347,17 @@ QMimeData *TextBox::createMimeDataFromSelection() const
 
 void TextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (isReadOnly())
+    if (isReadOnly() || !(source->hasFormat(ExactTextType) || source->hasText()))
         return;
-    QTextCursor cursor = textCursor();
-    if (source->hasFormat(ExactTextType))
-        insertAt(cursor, exactText(source->data(ExactTextType)));
-    else if (source->hasText())
-        // Another program's breaks, whatever their form, take the page's.
-        insertAt(cursor, source->text(), Breaks::TakeOwnForm);
-    else
-        return;
-    setTextCursor(cursor);
+    asUserStep(UndoSteps::Edit::Other, false, [&] {
+        QTextCursor cursor = textCursor();
+        if (source->hasFormat(ExactTextType))
+            insertAt(cursor, exactText(source->data(ExactTextType)));
+        else
+            // Another program's breaks, whatever their form, take the page's.
+            insertAt(cursor, source->text(), Breaks::TakeOwnForm);
+        setTextCursor(cursor);
+    });
     ensureCursorVisible();
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "undosteps.h"
 
+#include "blockbreaks.h"
 #include "joins.h"
 
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVariant>
@@ -57,45 +59,67 @@ UndoSteps::UndoSteps(QTextDocument *document)
     });
 }
 
-UndoSteps::Edit UndoSteps::EditBy(const QKeyEvent *event)
+UndoSteps::Edit UndoSteps::EditBy(const QKeyEvent *event, const QTextCursor &cursor)
 {
+    if (cursor.hasSelection())
+        return Edit::Other;
     if (TypesText(event))
         return Edit::Typing;
-    return IsBackspace(event) || event->matches(QKeySequence::Delete) ? Edit::Removal
-                                                                      : Edit::Other;
+    const QTextBlock block = cursor.block();
+    if (IsBackspace(event))
+        return cursor.atBlockStart() && !ContinuesLine(block) && block.previous().isValid()
+            ? Edit::Other
+            : Edit::Removal;
+    if (event->matches(QKeySequence::Delete))
+        return cursor.atBlockEnd() && block.next().isValid() && !ContinuesLine(block.next())
+            ? Edit::Other
+            : Edit::Removal;
+    return Edit::Other;
 }
 
-void UndoSteps::beforeEdit(qsizetype caret)
+void UndoSteps::beforeEdit(qsizetype caret, qsizetype length)
 {
     m_inEdit = true;
     m_made = 0;
     m_caretBefore = caret;
+    m_lengthBefore = length;
     m_revisionBefore = m_document->revision();
 }
 
-void UndoSteps::afterEdit(Edit edit, qsizetype caret, bool crossedJoin, bool cutPiece)
+void UndoSteps::afterEdit(Edit edit, qsizetype caret, qsizetype length, bool joinInTheWay)
 {
     m_inEdit = false;
     if (m_document->revision() == m_revisionBefore)
         return;
-    // A run goes on where the last step of its kind left the caret; the
-    // document merged it itself unless a join was in the way. (Qt's box also
-    // asks that the characters removed were put in one after the other,
-    // which the document keeps to itself: a removal across a join goes with
-    // the run whatever they were.)
+    // Whatever was undone cannot be redone after an edit; Qt says so only
+    // where it made a step of it.
+    m_redo.clear();
     Step *last = m_undo.isEmpty() ? nullptr : &m_undo.last();
-    const bool goesOn = edit != Edit::Other && last && last->edit == edit
-        && last->caret == m_caretBefore;
-    const bool joinInTheWay = crossedJoin || cutPiece;
-    if (m_made == 0 && goesOn) {
-        *last = {last->documentSteps, edit, caret, joinInTheWay};
-    } else if (m_made > 0 && goesOn && (joinInTheWay || last->joinInTheWay)) {
-        *last = {last->documentSteps + m_made, edit, caret, joinInTheWay};
-        m_redo.clear();
+    if (m_made == 0 && last) {
+        // The document merged the edit into its last step: the user's last.
+        last->caret = caret;
+        last->metJoin = last->metJoin || joinInTheWay;
+    } else if (m_made > 0 && last && (joinInTheWay || last->metJoin)
+               && goesOn(*last, edit, caret, m_lengthBefore - length)) {
+        *last = {last->documentSteps + m_made, edit, caret, true};
     } else if (m_made > 0) {
         m_undo.append({m_made, edit, caret, joinInTheWay});
-        m_redo.clear();
     }
+}
+
+// Whether Qt's box would merge the edit into the step before: typing where
+// the typing before it ended, a removal that meets the removal before it in
+// the text. The document merged it itself unless a join was in the way.
+// (Qt's box also asks that the characters removed were put in one after the
+// other, which the document keeps to itself: a run that met a join goes on
+// with every removal that meets it, whatever they were.)
+bool UndoSteps::goesOn(const Step &last, Edit edit, qsizetype caret, qsizetype removed) const
+{
+    if (edit == Edit::Other || last.edit != edit)
+        return false;
+    if (edit == Edit::Typing)
+        return last.caret == m_caretBefore;
+    return caret == last.caret || caret + removed == last.caret;
 }
 
 UndoSteps::Step UndoSteps::undo()

@@ -39,17 +39,19 @@ public:
     UndoSteps &operator=(const UndoSteps &) = delete;
 
     // Qt merges a Delete into Backspaces where it goes on from them, and
-    // the other way round: both are removals.
+    // the other way round: both are removals. A removal of a line break is
+    // none: Qt never merges it.
     enum class Edit { Typing, Removal, Other };
-    static Edit EditBy(const QKeyEvent *event);
+    static Edit EditBy(const QKeyEvent *event, const QTextCursor &cursor);
 
-    // Before a key's edit, with the caret's offset in the text.
-    void beforeEdit(qsizetype caret);
+    // Before an edit, with the caret's offset in the text and the text's
+    // length.
+    void beforeEdit(qsizetype caret, qsizetype length);
     // After it: the document's steps it made go on the user's last step
-    // where Qt's box would have merged them and the document did not for a
-    // join: this edit or the last removed a character across one
-    // (`crossedJoin`), or cut a piece (`cutPiece`).
-    void afterEdit(Edit edit, qsizetype caret, bool crossedJoin, bool cutPiece);
+    // where Qt's box would have merged them and the document did not, a
+    // join being in the way: this edit or the last removed a character
+    // across one, cut a piece or joined two (`joinInTheWay`).
+    void afterEdit(Edit edit, qsizetype caret, qsizetype length, bool joinInTheWay);
 
     // A user's step: the document's steps it took, and how it ended, for
     // the edit after it to go on with it.
@@ -58,7 +60,7 @@ public:
         int documentSteps;
         Edit edit;
         qsizetype caret;
-        bool joinInTheWay; // it crossed a join, or cut a piece, last
+        bool metJoin; // a join stood in the run: what goes on from it is merged here
     };
     // The user's step that the next Undo (Redo) takes, moved over to the
     // other side; none (no document steps) where there is none.
@@ -66,6 +68,8 @@ public:
     Step redo();
 
 private:
+    bool goesOn(const Step &last, Edit edit, qsizetype caret, qsizetype removed) const;
+
     const QTextDocument *m_document;
     QList<Step> m_undo;
     QList<Step> m_redo;
@@ -73,5 +77,6 @@ private:
     bool m_inEdit = false;
     int m_made = 0;
     qsizetype m_caretBefore = 0;
+    qsizetype m_lengthBefore = 0;
     int m_revisionBefore = 0;
 };

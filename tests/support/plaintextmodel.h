@@ -20,9 +20,10 @@
 // positions for each unit to decide as Qt does.
 //
 // Where a box holds a line in pieces, it cannot see that buffer: a single
-// deletion across a join between two pieces, and the one right after it,
-// merge into the run before them wherever they touch in the text. The
-// caller says when a deletion crosses a join.
+// deletion across a join between two pieces, or one that leaves a piece
+// short enough for the box to join it to the next, merges into the run
+// before it wherever they touch in the text, and so does every deletion of
+// the run after it. The caller says when a deletion meets a join so.
 class PlainTextModel
 {
 public:
@@ -130,7 +131,7 @@ private:
         qsizetype pos = 0;
         QString units;
         QList<qint64> buffer;
-        bool acrossJoin = false; // the last deletion merged into it did
+        bool acrossJoin = false; // a deletion merged into it did
 
         qsizetype length() const { return units.size(); }
     };
@@ -228,7 +229,7 @@ private:
             && (anyBuffer || last.buffer.constLast() + 1 == next.buffer.constFirst())) {
             last.units += next.units; // Delete
             last.buffer += next.buffer;
-            last.acrossJoin = next.acrossJoin;
+            last.acrossJoin = last.acrossJoin || next.acrossJoin;
             return true;
         }
         if (next.kind == Kind::Removed && next.pos + next.length() == last.pos
@@ -236,7 +237,7 @@ private:
             last.units.prepend(next.units); // Backspace
             last.buffer = next.buffer + last.buffer;
             last.pos = next.pos;
-            last.acrossJoin = next.acrossJoin;
+            last.acrossJoin = last.acrossJoin || next.acrossJoin;
             return true;
         }
         return false;

@@ -127,8 +127,8 @@ void placeCaret(QPlainTextEdit *box, qsizetype offset)
 }
 
 // At `offset`: each character of `keys` typed, but for \b (Backspace), \x7f
-// (Delete) and \x1b (Left, then Right: the caret where it was, but typing
-// no longer goes on).
+// (Delete), \x1b (Left, then Right: the caret where it was, but typing no
+// longer goes on) and ← (Left).
 void edit(QPlainTextEdit *box, qsizetype offset, const QString &keys)
 {
     box->setFocus();
@@ -141,6 +141,8 @@ void edit(QPlainTextEdit *box, qsizetype offset, const QString &keys)
         } else if (c == u'\x1b') {
             QTest::keyClick(box, Qt::Key_Left);
             QTest::keyClick(box, Qt::Key_Right);
+        } else if (c == u'←') {
+            QTest::keyClick(box, Qt::Key_Left);
         } else {
             typeText(box, QString(c));
         }
@@ -328,6 +330,12 @@ void TestAsQtsBox::undoSteps_asQtsBox_data()
         << qsizetype(505) << u"один\x1bдва три"_s;
     QTest::newRow("a word retyped across a join")
         << qsizetype(520) << QString(20, u'\b') + paragraphOf(25);
+    // Deletions that leave a piece short, which then joins its neighbour.
+    QTest::newRow("300 Backspaces across a join")
+        << qsizetype(517) << QString(300, u'\b');
+    QTest::newRow("300 Deletes across a join") << qsizetype(505) << QString(300, u'\x7f');
+    QTest::newRow("300 Deletes, then one more a character to the left")
+        << qsizetype(505) << QString(300, u'\x7f') + u"←\x7f"_s;
 }
 
 // Undo steps back as many times as in Qt's box to the text before, and

@@ -120,17 +120,19 @@ QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel
         return u"type '%1'"_s.arg(c);
     }
     const int caret = box.textCursor().position();
-    if (roll < 65) {
-        const bool acrossJoin = !box.textCursor().hasSelection() && joinFollows(box, caret - 1);
-        QTest::keyClick(&box, Qt::Key_Backspace);
-        model.backspace(acrossJoin);
-        return u"Backspace"_s;
-    }
     if (roll < 73) {
-        const bool acrossJoin = !box.textCursor().hasSelection() && joinFollows(box, caret);
-        QTest::keyClick(&box, Qt::Key_Delete);
-        model.del(acrossJoin);
-        return u"Delete"_s;
+        const bool backspace = roll < 65;
+        const bool acrossJoin = !box.textCursor().hasSelection()
+            && joinFollows(box, backspace ? caret - 1 : caret);
+        const qsizetype joins = joinsOf(box).size();
+        QTest::keyClick(&box, backspace ? Qt::Key_Backspace : Qt::Key_Delete);
+        // Fewer joins: the box joined a piece the deletion left short.
+        const bool joinedPieces = joinsOf(box).size() < joins;
+        if (backspace)
+            model.backspace(acrossJoin || joinedPieces);
+        else
+            model.del(acrossJoin || joinedPieces);
+        return backspace ? u"Backspace"_s : u"Delete"_s;
     }
     if (roll < 75) {
         QTest::keyClick(&box, Qt::Key_Return);
@@ -205,6 +207,8 @@ private Q_SLOTS:
     void inputMethodCommit_cutAsTyping();
     void longParagraph_piecesEndWhereALineMayWrap_data();
     void longParagraph_piecesEndWhereALineMayWrap();
+    void shortPieces_joinTheirNeighbours_data();
+    void shortPieces_joinTheirNeighbours();
 };
 
 void TestLongLine::randomSteps_asAPlainTextBox_data()
@@ -212,15 +216,25 @@ void TestLongLine::randomSteps_asAPlainTextBox_data()
     QTest::addColumn<MakeBox>("makeBox");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("steps");
+    QTest::addColumn<quint32>("seed");
 
     const QString prose = u"Съешь же ещё этих мягких французских булок, да выпей чаю"_s;
-    QTest::newRow("the model, against Qt's own box") << MakeBox(qtsOwnBox) << prose << 3000;
-    QTest::newRow("this box, a short line") << MakeBox(programsBox) << prose << 3000;
+    const QString proseLine = QString(prose + u' ').repeated(100000 / (prose.size() + 1));
+    QTest::newRow("the model, against Qt's own box") << MakeBox(qtsOwnBox) << prose << 3000 << 20261215u;
+    QTest::newRow("this box, a short line") << MakeBox(programsBox) << prose << 3000 << 20261215u;
+    // Other runs, each of which once found a fault: an edit merged into a
+    // step redone (2, 3, 8), a Return where pieces meet redone (7), a
+    // deletion next to a run that had joined pieces (16).
+    for (const quint32 seed : {2u, 3u, 8u})
+        QTest::addRow("this box, a short line, run %u", seed)
+            << MakeBox(programsBox) << prose << 3000 << seed;
     QTest::newRow("this box, 100,000 characters with spaces")
-        << MakeBox(programsBox) << QString(prose + u' ').repeated(100000 / (prose.size() + 1))
-        << 2000;
+        << MakeBox(programsBox) << proseLine << 2000 << 20261215u;
+    for (const quint32 seed : {7u, 16u})
+        QTest::addRow("this box, 100,000 characters with spaces, run %u", seed)
+            << MakeBox(programsBox) << proseLine << 500 << seed;
     QTest::newRow("this box, 100,000 characters unbroken")
-        << MakeBox(programsBox) << QString(100000, u'ж') << 2000;
+        << MakeBox(programsBox) << QString(100000, u'ж') << 2000 << 20261215u;
 }
 
 void TestLongLine::randomSteps_asAPlainTextBox()
@@ -228,12 +242,13 @@ void TestLongLine::randomSteps_asAPlainTextBox()
     QFETCH(MakeBox, makeBox);
     QFETCH(QString, line);
     QFETCH(int, steps);
+    QFETCH(quint32, seed);
     const std::unique_ptr<QPlainTextEdit> box = makeBox(line);
     PlainTextModel model(line);
     const QString clipboard = u"вставка"_s;
     QGuiApplication::clipboard()->setText(clipboard);
     model.setClipboard(clipboard);
-    QRandomGenerator random(20261215);
+    QRandomGenerator random(seed);
     const bool longMoves = line.size() > 1000;
     QStringList done; // the last steps, for a failure's message
 
@@ -625,6 +640,58 @@ void TestLongLine::longParagraph_piecesEndWhereALineMayWrap()
         wraps.setPosition(join);
         QVERIFY2(wraps.isAtBoundary(), qPrintable(QString::number(join)));
     }
+}
+
+// Where deletions leave a piece short, or empty, it joins a neighbour: the
+// line stays in pieces of about a new one's length, and what was deleted
+// still goes back with one Ctrl+Z, as in Qt's box.
+void TestLongLine::shortPieces_joinTheirNeighbours_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("Backspaces through most of a piece") << u"Backspace"_s << 400;
+    QTest::newRow("Backspaces through a whole piece and on") << u"Backspace"_s << 700;
+    QTest::newRow("Deletes through most of a piece") << u"Delete"_s << 400;
+    QTest::newRow("Deletes through a whole piece and on") << u"Delete"_s << 700;
+    QTest::newRow("a cut from one piece into the third") << u"Cut"_s << 1000;
+}
+
+void TestLongLine::shortPieces_joinTheirNeighbours()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, count);
+    const QString line = Prose.repeated(20000 / Prose.size());
+    const std::unique_ptr<TextBox> box = shownBodyBox(line);
+    QVERIFY(box);
+    const qsizetype join = joinsOf(*box).at(5);
+    // The deletion: `count` characters before the join, after it, or
+    // across it.
+    const qsizetype from = edit == u"Backspace" ? join - count : edit == u"Delete" ? join : join - 50;
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(box->positionOf(edit == u"Delete" ? from : from + count));
+    if (edit == u"Cut")
+        cursor.setPosition(box->positionOf(from), QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+
+    if (edit == u"Cut")
+        press(box.get(), QKeySequence::Cut);
+    for (int i = 0; i < count && edit != u"Cut"; ++i)
+        QTest::keyClick(box.get(), edit == u"Backspace" ? Qt::Key_Backspace : Qt::Key_Delete);
+
+    const QString edited = QString(line).remove(from, count);
+    QCOMPARE(box->text(), edited);
+    QCOMPARE(caretOf(*box), from);
+    // Every piece but the line's last, which its cutting may leave short.
+    const QTextDocument *document = box->document();
+    for (QTextBlock block = document->firstBlock(); block != document->lastBlock();
+         block = block.next())
+        QVERIFY2(block.length() - 1 >= PieceLength / 2, qPrintable(block.text()));
+    press(box.get(), QKeySequence::Undo);
+    QCOMPARE(box->text(), line);
+    press(box.get(), QKeySequence::Redo);
+    QCOMPARE(box->text(), edited);
+    QCOMPARE(caretOf(*box), from);
 }
 
 QTEST_MAIN(TestLongLine)
