@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on the offscreen platform: N clicks of the element and the
 // paragraph buttons, alternating, for N = 1,000, 10,000 and 100,000, and one
-// save of the page 100,000 clicks make. Ends with the figures
-// click_scaling and bytes_per_char, and what the save took.
+// save of the page 100,000 clicks make; then the memory a 60 MB page holds
+// before and after its save. Ends with the figures click_scaling,
+// bytes_per_char and rss_after_save_vs_before, and what the save took.
 
 #include "Unit1.h"
 #include "memory.h"
 #include "numberbox.h"
+#include "samplepage.h"
 #include "textbox.h"
 
 #include <QApplication>
@@ -118,6 +120,20 @@ SaveTimes timeSave(TForm1 &form, const QString &path)
     return times;
 }
 
+// What the window holds after saving a 60 MB page, against before: the
+// page put together for the file is let go once it is written.
+double residentAfterSaveVsBefore(const QString &path)
+{
+    TForm1 form;
+    form.show();
+    form.HTML2->setText(sampleBody(60 << 20));
+    QCoreApplication::processEvents();
+    const qint64 before = residentBytes("VmRSS");
+    timeSave(form, path);
+    QCoreApplication::processEvents();
+    return double(residentBytes("VmRSS")) / double(before);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,14 +153,19 @@ int main(int argc, char **argv)
     const QTemporaryDir dir(QDir::current().filePath(u"bench-XXXXXX"_s));
     const SaveTimes save = timeSave(*form, dir.filePath(u"index"_s));
 
+    const double afterSave = residentAfterSaveVsBefore(dir.filePath(u"big"_s));
+
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("body after %d clicks: %lld characters, peak memory growth %lld bytes\n",
                 MostClicks, qlonglong(characters), qlonglong(growth));
     std::printf("save of that page (%lld bytes): %.1f ms to the dialog, %.1f ms to write\n",
                 qlonglong(save.bytes), save.assembleMs, save.writeMs);
-    std::printf("click_scaling %.2f (target <= 1.5)\n",
-                median(nsPerClick[MostClicks]) / median(nsPerClick[FewestClicks]));
+    // (Not where --benchmark_filter left either out.)
+    if (nsPerClick.contains(MostClicks) && nsPerClick.contains(FewestClicks))
+        std::printf("click_scaling %.2f (target <= 1.5)\n",
+                    median(nsPerClick[MostClicks]) / median(nsPerClick[FewestClicks]));
     std::printf("bytes_per_char %.1f (target <= 16)\n", double(growth) / double(characters));
+    std::printf("rss_after_save_vs_before %.2f (target <= 1.05)\n", afterSave);
     return 0;
 }
