@@ -174,16 +174,35 @@ void RemoveKeepingBreaks(QTextCursor &cursor)
 void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak)
 {
     QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    QTextBlock block = cursor.block();
+    const int first = block.blockNumber();
+    // Every break becomes a block of the format of the one it starts in:
+    // where that is not Default, each break's is recorded.
+    const bool recordEvery = BreakBefore(block) != BlockBreak::Default;
     cursor.beginEditBlock();
-    // Every break becomes a block of the first block's format: Default.
     cursor.insertText(text);
-    QTextBlock block = document->firstBlock();
     for (BreakInText found = FindBreak(text, 0); found.length > 0;
          found = FindBreak(text, found.position + found.length)) {
         block = block.next();
-        if (found.kind != defaultBreak)
-            QTextCursor(block).setBlockFormat(FormatFor(found.kind));
+        if (recordEvery || found.kind != defaultBreak)
+            QTextCursor(block).setBlockFormat(
+                FormatFor(found.kind == defaultBreak ? BlockBreak::Default : found.kind));
     }
-    CutIntoPieces(document, 0, document->blockCount() - 1);
+    CutIntoPieces(document, first, document->blockCount() - 1);
     cursor.endEditBlock();
+}
+
+qsizetype FillingEnd(QStringView text, qsizetype from, qsizetype length)
+{
+    if (text.size() - from <= length)
+        return text.size();
+    qsizetype at = from + length;
+    if (text[at] == u'\n' && text[at - 1] == u'\r')
+        --at; // a CR LF is one break
+    if (const BreakInText found = FindBreak(text, at);
+        found.length > 0 && found.position - from <= 2 * length)
+        return found.position + found.length;
+    // Within a line far longer: a surrogate pair stays whole.
+    return text[at - 1].isHighSurrogate() ? at - 1 : at;
 }

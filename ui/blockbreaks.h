@@ -97,8 +97,14 @@ private:
 // before it.
 void RemoveKeepingBreaks(QTextCursor &cursor);
 
-// Fills an empty document with `text`, as its only edit (undo off): Qt's
-// own insertion, fastest, then each break recorded that is not
-// `defaultBreak`, and long lines cut into pieces.
+// Appends `text` to a document being filled (undo off): Qt's own
+// insertion, fastest, then each break recorded that is not `defaultBreak`,
+// and long lines cut into pieces. An empty document is filled whole with
+// one such edit.
 void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak);
+
+// Where a part of `text` to be filled, from `from` and about `length`
+// characters long, ends: after a line break (never between a CR and its
+// LF), or within a line far longer than that.
+qsizetype FillingEnd(QStringView text, qsizetype from, qsizetype length);
 

@@ -40,6 +40,10 @@ TextBox::TextBox(QWidget *parent)
             });
     setDocument(doc);
     m_undoSteps = std::make_unique<UndoSteps>(doc);
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] {
+        if (!fillPart())
+            m_fillTimer.stop();
+    });
     // The border is drawn by the viewport itself (see paintEvent): a frame
     // around it would be one logical pixel that, at scales such as 1.25, the
     // viewport rounds over, and the head and body would run into one.
@@ -67,6 +71,7 @@ TextBox::TextBox(QWidget *parent)
 
 QString TextBox::text() const
 {
+    finishFilling();
     return textBetween(0, document()->characterCount() - 1);
 }
 
@@ -175,24 +180,13 @@ int TextBox::positionOf(qsizetype offset) const
 
 qsizetype TextBox::textLength() const
 {
+    finishFilling();
     weighBreaks();
     // Each break takes one position in the document and is its form's
     // length in the text, or as much more or less as the count keeps.
     const qsizetype breaks = document()->blockCount() - 1;
     return document()->characterCount() - 1 + breaks * (TextOf(m_newBreak).size() - 1)
         + *m_breaksBeyondOwnForm;
-}
-
-void TextBox::setText(const QString &text)
-{
-    setPlainText(QString());
-    QTextDocument *doc = document();
-    doc->setUndoRedoEnabled(false);
-    // One edit: the layout hears of it once, and lays blocks out only as
-    // they come into view.
-    FillDocument(doc, text, m_newBreak);
-    doc->setUndoRedoEnabled(true);
-    moveCursor(QTextCursor::Start);
 }
 
 void TextBox::setLineBreak(QStringView lineBreak)
@@ -215,6 +209,7 @@ void TextBox::addLine(const QString &line)
 
 void TextBox::appendText(const QString &text)
 {
+    finishFilling();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     insertAt(cursor, text);
@@ -223,6 +218,7 @@ void TextBox::appendText(const QString &text)
 
 bool TextBox::atLineStart() const
 {
+    finishFilling();
     // A line break is never a character of a block: the text ends with one
     // where its last block is empty, unless that block is the first.
     for (QTextBlock last = document()->lastBlock(); last.length() == 1; last = last.previous()) {

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTextDocumentFragment>
 
 #include <memory>
@@ -24,8 +25,11 @@ public:
 
     // The whole text.
     QString text() const;
-    // Replaces the whole text; nothing to undo.
+    // Replaces the whole text; nothing to undo. A long text goes in a part
+    // at a time after the first screen's, between events; whatever reads
+    // or edits the text fills the rest in first.
     void setText(const QString &text);
+    bool isFilling() const { return !m_toFill.isNull(); }
 
     // The form of the breaks the user makes: CR LF, LF or CR. The text the
     // box holds keeps its own.
@@ -80,6 +84,14 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Fills the next part of the text set in; false once all is in.
+    bool fillPart() const;
+    void finishFilling() const;
+    mutable QString m_toFill; // null once all is in
+    mutable qsizetype m_filledTo = 0;
+    mutable bool m_fillingPart = false;
+    QTimer m_fillTimer;
+
     // Makes what `edit` does to the text one thing the user did: one step
     // of theirs to undo, of the `kind` given (`crossesJoin`: a character
     // removed across a join), with the pieces it left short joined again.

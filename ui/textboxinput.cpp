@@ -41,6 +41,9 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit)
         edit();
         return;
     }
+    // An edit is a step to undo, and the rest of a text going in would wipe
+    // the steps before it out.
+    finishFilling();
     m_inUserStep = true;
     m_removedAround.reset();
     const int blocks = document()->blockCount();

@@ -719,6 +719,8 @@ void TestControls::textBox_unbrokenLine_stillWraps()
     const std::unique_ptr<TextBox> shown = shownBodyBox(line);
     QVERIFY(shown);
     TextBox &box = *shown;
+    // The rest after the first screen's goes in between events.
+    QTRY_VERIFY(!box.isFilling());
 
     // Every row full up to the box's width, where pieces meet too.
     const QList<int> starts = lineStarts(box);
