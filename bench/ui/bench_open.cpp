@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a 10 MB page, one the program could have saved (the initial head,
 // a body of headings and paragraphs, the tail), until the window has shown
-// it, against cat reading the same file to nowhere; and the time from a
+// it, against cat reading the same file to nowhere; then until the rest of
+// the body is in, and the longest the window waited for an event on the way;
+// and the time from a
 // click on Save to the dialog, with a 60 MB page and with the page a new
 // window holds. Medians of interleaved runs, the file in the page cache.
 // Ends with the figures open_vs_cat and save_dialog_big_vs_small.
@@ -9,6 +11,7 @@
 #include "Unit1.h"
 #include "page.h"
 #include "samplepage.h"
+#include "textbox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,7 +38,14 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double millisecondsOfOpening(const QString &path)
+struct Opening
+{
+    double shownMs; // to the first screen painted
+    double filledMs; // to the whole body in
+    double longestPauseMs; // between two turns of the event loop, once shown
+};
+
+Opening openingOf(const QString &path)
 {
     TForm1 form;
     form.show();
@@ -45,7 +55,14 @@ double millisecondsOfOpening(const QString &path)
     form.OpenPage(path);
     form.repaint();
     QCoreApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6;
+    Opening opening{timer.nsecsElapsed() / 1e6, 0, 0};
+    while (form.HTML2->isFilling()) {
+        const double before = timer.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
+        opening.longestPauseMs = std::max(opening.longestPauseMs, timer.nsecsElapsed() / 1e6 - before);
+    }
+    opening.filledMs = timer.nsecsElapsed() / 1e6;
+    return opening;
 }
 
 double millisecondsOfCat(const QString &path)
@@ -96,15 +113,21 @@ int main(int argc, char **argv)
     const qint64 bytes = QFile(path).size();
     millisecondsOfCat(path); // into the page cache
 
-    std::vector<double> opening, cat;
+    std::vector<double> opening, filled, pause, cat;
     for (int i = 0; i < Runs; ++i) {
-        opening.push_back(millisecondsOfOpening(path));
+        const Opening run = openingOf(path);
+        opening.push_back(run.shownMs);
+        filled.push_back(run.filledMs);
+        pause.push_back(run.longestPauseMs);
         cat.push_back(millisecondsOfCat(path));
     }
 
     std::printf("open and show a page of %lld bytes: median %.0f ms; cat of the same file: median "
                 "%.1f ms\n",
                 static_cast<long long>(bytes), median(opening), median(cat));
+    std::printf("the whole body in after a median %.0f ms, the window waiting at most %.0f ms "
+                "(median) for its events\n",
+                median(filled), median(pause));
 
     const QString big = dir.filePath(QStringLiteral("big.html"));
     page::WritePage(big,
@@ -125,7 +148,7 @@ int main(int argc, char **argv)
     std::printf(
         "click on Save to the dialog: median %.1f ms with a 60 MB page, %.1f ms with a new page\n",
         median(bigDialog), median(smallDialog));
-    std::printf("open_vs_cat %.0f (target <= 60)\n", median(opening) / median(cat));
+    std::printf("open_vs_cat %.0f (target <= 45)\n", median(opening) / median(cat));
     std::printf("save_dialog_big_vs_small %.2f (target <= 1.5)\n",
                 median(bigDialog) / median(smallDialog));
     return 0;

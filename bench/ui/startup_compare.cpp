@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     std::printf("start-up to the first frame, medians of %d: program %.1f ms, %.1f MB; floor %.1f "
                 "ms, %.1f MB\n",
                 runs, median(programMs), median(programMb), median(floorMs), median(floorMb));
-    std::printf("startup_vs_floor %.2f (target <= 1.3)\n", median(programMs) / median(floorMs));
+    std::printf("startup_vs_floor %.2f (target <= 1.2)\n", median(programMs) / median(floorMs));
     std::printf("rss_vs_floor %.2f (target <= 1.3)\n", median(programMb) / median(floorMb));
     return 0;
 }
