@@ -12,16 +12,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The entries, one for each kind, in the order of page::ElementKind.
-const std::array<QString, page::ElementKindCount> Entries{
-    u"Цитата"_s,
-    u"Огромный заголовок"_s,
-    u"Большой заголовок"_s,
-    u"Нормальный заголовок"_s,
-    u"Заголовок поменьше"_s,
-    u"Маленький заголовок"_s,
-    u"Очень маленький заголовок"_s,
+// The entries, one for each kind, in the list's order. Each keeps its kind
+// as its data: the list's order is no kind's value.
+struct Entry
+{
+    page::ElementKind kind;
+    QString text;
 };
+const std::array<Entry, page::ElementKindCount> Entries{{
+    {page::ElementKind::Quotation, u"Цитата"_s},
+    {page::ElementKind::Heading1, u"Огромный заголовок"_s},
+    {page::ElementKind::Heading2, u"Большой заголовок"_s},
+    {page::ElementKind::Heading3, u"Нормальный заголовок"_s},
+    {page::ElementKind::Heading4, u"Заголовок поменьше"_s},
+    {page::ElementKind::Heading5, u"Маленький заголовок"_s},
+    {page::ElementKind::Heading6, u"Очень маленький заголовок"_s},
+}};
 
 // The kind box as Qt presents an editable combo box, but named by its
 // accessible name: on Linux Qt names such a box by its current text, and a
@@ -107,7 +113,7 @@ KindBox::KindBox(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(true);
-    // An added entry would give an element kind beyond the list's seven.
+    // Typing adds no entry: a kind is one of the list's.
     setInsertPolicy(QComboBox::NoInsert);
     // Windows completes nothing as it is typed, and selects no entry when
     // the typing ends: a kind is chosen from the list only.
@@ -127,12 +133,14 @@ KindBox::KindBox(QWidget *parent)
     };
     connect(this, &QComboBox::currentIndexChanged, this, showChoiceFromStart);
     connect(this, &QComboBox::activated, this, showChoiceFromStart);
-    addItems({Entries.begin(), Entries.end()});
+    for (const Entry &entry : Entries)
+        addItem(entry.text, int(entry.kind));
 }
 
 page::ElementKind KindBox::kind() const
 {
-    return page::ElementKind(currentIndex());
+    return currentIndex() < 0 ? page::ElementKind::NoKind
+                              : page::ElementKind(currentData().toInt());
 }
 
 // The typed text stays, and so does the caret, but no entry counts as
