@@ -38,9 +38,9 @@ bool TextBox::fillPart() const
     doc->setUndoRedoEnabled(false);
     // One edit a part: the layout hears of it once, and lays blocks out only
     // as they come into view.
-    FillDocument(doc, end - m_filledTo == m_toFill.size() ? m_toFill
-                                                          : m_toFill.sliced(m_filledTo, end - m_filledTo),
-                 m_newBreak);
+    // (A text that is one part goes in without a copy.)
+    const bool whole = m_filledTo == 0 && end == m_toFill.size();
+    FillDocument(doc, whole ? m_toFill : m_toFill.sliced(m_filledTo, end - m_filledTo), m_newBreak);
     doc->setUndoRedoEnabled(true);
     m_filledTo = end;
     if (m_filledTo == m_toFill.size())

@@ -47,12 +47,16 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit)
     m_inUserStep = true;
     m_removedAround.reset();
     const int blocks = document()->blockCount();
-    m_undoSteps->beforeEdit(offsetOf(textCursor().position()), textLength());
+    // The text's length tells what a removal took; nothing else needs it.
+    const auto lengthIfRemoval = [&] {
+        return kind == UndoSteps::Edit::Removal ? textLength() : 0;
+    };
+    m_undoSteps->beforeEdit(offsetOf(textCursor().position()), lengthIfRemoval());
     edit();
     const bool cutPiece = document()->blockCount() > blocks;
     const bool joinedPieces = m_removedAround
         && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
-    m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), textLength(),
+    m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), lengthIfRemoval(),
                            crossesJoin || cutPiece || joinedPieces);
     m_inUserStep = false;
 }
