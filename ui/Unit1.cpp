@@ -13,7 +13,7 @@
 #include "page.h"
 #include "panel.h"
 #include "savedialog.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -85,9 +85,9 @@ TForm1::~TForm1() = default;
 void TForm1::createPanel1()
 {
     Panel1 = place(new Panel(this), u"Panel1"_s, QRect(), u"Страница"_s);
-    HTML1 = place(new TextBox(Panel1), u"HTML1"_s, {1, 0, 312, 145}, u"Начало страницы"_s);
-    HTML2 = place(new TextBox(Panel1), u"HTML2"_s, {0, 143, 312, 249}, u"Тело страницы"_s);
-    HTML3 = place(new TextBox(Panel1), u"HTML3"_s, {0, 392, 312, 49}, u"Конец страницы"_s);
+    HTML1 = place(new PageTextBox(Panel1), u"HTML1"_s, {1, 0, 312, 145}, u"Начало страницы"_s);
+    HTML2 = place(new PageTextBox(Panel1), u"HTML2"_s, {0, 143, 312, 249}, u"Тело страницы"_s);
+    HTML3 = place(new PageTextBox(Panel1), u"HTML3"_s, {0, 392, 312, 49}, u"Конец страницы"_s);
 }
 
 void TForm1::createPanel2()
@@ -99,7 +99,7 @@ void TForm1::createPanel2()
     ТИП1->setEditText(u"Цитата"_s);
     Button1 = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"Button1"_s, {0, 37, 75, 25},
                              u"добавить элемент"_s);
-    АБЗАЦ = place(new TextBox(Panel2), u"АБЗАЦ"_s, {0, 80, 313, 81}, u"Текст абзаца"_s);
+    АБЗАЦ = place(new PageTextBox(Panel2), u"АБЗАЦ"_s, {0, 80, 313, 81}, u"Текст абзаца"_s);
     АБЗАЦКНОПКА = placeCaptioned(new PushButton(u"Добавить"_s, Panel2), u"АБЗАЦКНОПКА"_s,
                                  {0, 167, 75, 25}, u"добавить абзац"_s);
     chb = placeCaptioned(new CheckBox(u"Жирни"_s, Panel2), u"chb"_s, {81, 171, 97, 17},
@@ -179,8 +179,8 @@ void TForm1::OpenPage(const QString &fileName)
         const QString text = page::ReadPage(path.isEmpty() ? fileName : path);
         // New breaks in any box that feeds the page take the page's form.
         const QStringView lineBreak = page::PrevailingLineBreak(text);
-        for (TextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
-            box->setLineBreak(lineBreak);
+        for (PageTextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
+            box->setNewLineBreak(lineBreak);
         const page::PageTexts page = page::SplitPage(text);
         HTML1->setText(page.head);
         HTML2->setText(page.body);

@@ -14,7 +14,7 @@ class KindBox;
 class NumberBox;
 class SaveDialog;
 class HiddenTextBox;
-class TextBox;
+class PageTextBox;
 
 // The program's one window: the input controls on the left, the head, body
 // and tail of the page on the right, and the three commands.
@@ -37,14 +37,14 @@ public:
     void OpenPage(const QString &fileName);
 
     QFrame *Panel1 = nullptr;
-    TextBox *HTML1 = nullptr;
-    TextBox *HTML2 = nullptr;
-    TextBox *HTML3 = nullptr;
+    PageTextBox *HTML1 = nullptr;
+    PageTextBox *HTML2 = nullptr;
+    PageTextBox *HTML3 = nullptr;
     QFrame *Panel2 = nullptr;
     QLineEdit *Текст1 = nullptr;
     KindBox *ТИП1 = nullptr;
     QPushButton *Button1 = nullptr;
-    TextBox *АБЗАЦ = nullptr;
+    PageTextBox *АБЗАЦ = nullptr;
     QPushButton *АБЗАЦКНОПКА = nullptr;
     QCheckBox *chb = nullptr;
     QCheckBox *chi = nullptr;

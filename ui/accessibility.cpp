@@ -4,7 +4,6 @@
 #include "Unit1.h"
 #include "kindbox.h"
 #include "panel.h"
-#include "textbox.h"
 #include "textboxaccessible.h"
 
 #include <QAccessibleWidget>
@@ -15,8 +14,6 @@ QAccessibleInterface *windowControls(const QString &, QObject *object)
 {
     if (auto *kindBox = dynamic_cast<KindBox *>(object))
         return KindBoxAccessible(kindBox);
-    if (auto *textBox = dynamic_cast<TextBox *>(object))
-        return TextBoxAccessible(textBox);
     if (auto *panel = dynamic_cast<Panel *>(object))
         return new QAccessibleWidget(panel, QAccessible::Pane);
     if (auto *window = dynamic_cast<TForm1 *>(object))
@@ -32,5 +29,5 @@ void InstallAccessibility()
     // application: factories installed later are asked first.
     static const bool installed = (QAccessible::installFactory(windowControls), true);
     Q_UNUSED(installed);
-    InstallTextBoxChanges();
+    textbox::InstallAccessibility();
 }

@@ -20,7 +20,7 @@
 #include "Unit1.h"
 #include "memory.h"
 #include "page.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,7 +57,7 @@ QString spacedLine(qsizetype length)
 }
 
 // What one key costs: sent, then the box repainted.
-double millisecondsOfKey(TextBox *box, int key, const QString &text)
+double millisecondsOfKey(PageTextBox *box, int key, const QString &text)
 {
     QElapsedTimer timer;
     timer.start();
@@ -70,7 +70,7 @@ double millisecondsOfKey(TextBox *box, int key, const QString &text)
 
 // A key typed at random places of a stretch of the box's text, each shown
 // first.
-double millisecondsPerKey(TextBox *box, int from, int length)
+double millisecondsPerKey(PageTextBox *box, int from, int length)
 {
     QRandomGenerator random(7);
     std::vector<double> keys;
@@ -115,7 +115,7 @@ std::pair<double, double> keysTopAndEndWithReader()
     TForm1 form;
     form.show();
     QCoreApplication::processEvents();
-    TextBox *box = form.HTML2;
+    PageTextBox *box = form.HTML2;
     box->setText(u"<p>Съешь же ещё этих мягких булок</p>\r\n"_s.repeated(120000));
     box->setFocus();
     QObject::connect(box->document(), &QTextDocument::contentsChange, box, [box](int position) {
@@ -132,7 +132,7 @@ double millisecondsToPageThrough(const QString &text)
     TForm1 form;
     form.show();
     QCoreApplication::processEvents();
-    TextBox *box = form.HTML2;
+    PageTextBox *box = form.HTML2;
     box->setText(text);
     box->setFocus();
     box->repaint();
@@ -225,7 +225,7 @@ Cost pasteHere(bool qts)
     QGuiApplication::clipboard()->setText(
         u"<p>Съешь же ещё этих мягких булок</p>\n"_s.repeated(120000));
     const std::unique_ptr<QPlainTextEdit> box =
-        qts ? std::make_unique<QPlainTextEdit>() : std::make_unique<TextBox>();
+        qts ? std::make_unique<QPlainTextEdit>() : std::make_unique<PageTextBox>();
     box->resize(700, 500);
     box->show();
     box->setFocus();

@@ -11,7 +11,7 @@
 #include "Unit1.h"
 #include "page.h"
 #include "samplepage.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include <QApplication>
 #include <QFileDialog>

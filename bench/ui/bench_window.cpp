@@ -9,7 +9,7 @@
 #include "memory.h"
 #include "numberbox.h"
 #include "samplepage.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,8 @@
 #include "modal.h"
 #include "numberbox.h"
 #include "page.h"
-#include "textbox.h"
+#include "pagetextbox.h"
+#include "shownbox.h"
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
@@ -25,18 +26,10 @@
 
 // A text box as the window shows the body, holding `text`, its new breaks
 // of the form `lineBreak`, focused; null if it never showed.
-inline std::unique_ptr<TextBox> shownBodyBox(const QString &text,
-                                             QStringView lineBreak = page::LineBreak)
+inline std::unique_ptr<PageTextBox> shownBodyBox(const QString &text,
+                                                 QStringView lineBreak = page::LineBreak)
 {
-    auto box = std::make_unique<TextBox>();
-    box->resize(312, 249);
-    box->show();
-    if (!QTest::qWaitForWindowExposed(box.get()))
-        return nullptr;
-    box->setLineBreak(lineBreak);
-    box->setText(text);
-    box->setFocus();
-    return box;
+    return shownBox<PageTextBox>(text, lineBreak);
 }
 
 // A new window, shown as the user sees it at start; null if it never showed.

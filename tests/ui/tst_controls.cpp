@@ -3,7 +3,7 @@
 #include "kindbox.h"
 #include "numberbox.h"
 #include "rows.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 #include "typing.h"
 
 #include <QAbstractItemView>
@@ -78,7 +78,7 @@ QList<int> lineStarts(QPlainTextEdit &box, QTextBlock block = {})
 
 // Qt's own box as the text boxes would be without their own layout: words
 // wrapped at boundaries, a word longer than the line broken anywhere.
-std::unique_ptr<QPlainTextEdit> qtsOwnBoxLike(const TextBox &box)
+std::unique_ptr<QPlainTextEdit> qtsOwnBoxLike(const PageTextBox &box)
 {
     auto reference = std::make_unique<QPlainTextEdit>();
     reference->setFont(box.font());
@@ -228,8 +228,8 @@ void TestControls::textBox_readsWhatItWasGiven()
 {
     QFETCH(QString, given);
     for (const QString &boxBreak : {u"\r\n"_s, u"\n"_s, u"\r"_s}) {
-        TextBox box;
-        box.setLineBreak(boxBreak);
+        PageTextBox box;
+        box.setNewLineBreak(boxBreak);
 
         box.setText(given);
 
@@ -267,7 +267,7 @@ void TestControls::textBox_copyAndPaste_keepEveryBreak()
     QFETCH(QString, plain);
     QFETCH(QString, boxBreak);
     QFETCH(QString, pasted);
-    TextBox from;
+    PageTextBox from;
     if (copied.isNull()) {
         QGuiApplication::clipboard()->setText(plain);
     } else {
@@ -276,8 +276,8 @@ void TestControls::textBox_copyAndPaste_keepEveryBreak()
         from.copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), plain);
     }
-    TextBox to;
-    to.setLineBreak(boxBreak);
+    PageTextBox to;
+    to.setNewLineBreak(boxBreak);
 
     to.paste();
     to.paste();
@@ -321,8 +321,8 @@ void TestControls::textBox_addLine_appendsAsTheTextModelDoes()
     QFETCH(QString, text);
     QFETCH(QString, line);
     QFETCH(QString, expected);
-    TextBox box;
-    box.setLineBreak(boxBreak);
+    PageTextBox box;
+    box.setNewLineBreak(boxBreak);
     box.setText(text);
 
     box.addLine(line);
@@ -370,8 +370,8 @@ void TestControls::textBox_keys()
     QFETCH(QTestEventList, keys);
     QFETCH(QString, text);
     QFETCH(bool, atLineStart);
-    TextBox box;
-    box.setLineBreak(boxBreak);
+    PageTextBox box;
+    box.setNewLineBreak(boxBreak);
 
     keys.simulate(&box);
 
@@ -426,7 +426,7 @@ void TestControls::textBox_deletingKeys_asQtsBox()
     }
     offsets << text.size();
     const int unit = int(offsets.indexOf(at));
-    TextBox box;
+    PageTextBox box;
     box.setText(text);
     QPlainTextEdit qts;
     qts.setPlainText(units);
@@ -457,7 +457,7 @@ void TestControls::textBox_deleteToLineEnd_acrossJoins()
     if (bindings.isEmpty())
         QSKIP("No key deletes to the end of a line on this platform");
     const QString line = u"Съешь же ещё этих мягких булок. "_s.repeated(600);
-    TextBox box;
+    PageTextBox box;
     box.setText(line + u"\r\nnext"_s);
     QVERIFY(box.document()->blockCount() > 3);
     QTextCursor cursor(box.document());
@@ -477,8 +477,8 @@ void TestControls::textBox_deleteToLineEnd_acrossJoins()
 // happened unasked, undo and redo among them.
 void TestControls::textBox_lengthAfterEditsNoOneRead()
 {
-    TextBox box;
-    box.setLineBreak(u"\n");
+    PageTextBox box;
+    box.setNewLineBreak(u"\n");
     box.setText(u"начало\r\n"_s + QString(3000, u'ж') + u"\nконец\r"_s);
     QRandomGenerator random(20261216);
     const QStringList pieces{u"\r\n"_s, u"\n"_s, u"\r"_s, u"x"_s, u"слово "_s, QString(1500, u'я')};
@@ -518,8 +518,8 @@ void TestControls::textBox_lineWithItsBreakReplaced()
     QFETCH(QString, edit);
     QFETCH(QString, text);
     const QString before = u"a\nb\r\nc"_s;
-    TextBox box;
-    box.setLineBreak(u"\r\n");
+    PageTextBox box;
+    box.setNewLineBreak(u"\r\n");
     box.setText(before);
     // Offsets asked on every change, as a screen reader asks them.
     QObject::connect(box.document(), &QTextDocument::contentsChange, &box,
@@ -548,13 +548,13 @@ void TestControls::textBox_lineWithItsBreakReplaced()
 // changes none of them.
 void TestControls::textBox_newBreakForm_keepsTheText()
 {
-    TextBox box;
+    PageTextBox box;
     box.setText(u"a\r\nb\nc"_s);
 
-    box.setLineBreak(u"\n");
+    box.setNewLineBreak(u"\n");
     QCOMPARE(box.text(), u"a\r\nb\nc"_s);
     QCOMPARE(box.textLength(), 6);
-    box.setLineBreak(u"\r");
+    box.setNewLineBreak(u"\r");
     QCOMPARE(box.text(), u"a\r\nb\nc"_s);
     QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_Return);
@@ -576,7 +576,7 @@ void TestControls::textBox_contextMenuCutAndDelete()
 {
     QFETCH(QString, action);
     QFETCH(QString, clipboard);
-    TextBox box;
+    PageTextBox box;
     box.setText(u"a\nbb\r\nc"_s);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -629,11 +629,11 @@ void TestControls::textBox_lineDraggedWithItsBreak_keepsTheBreakBeforeIt()
         QSKIP("Qt's offscreen platform cannot drag");
     QWidget window;
     auto *layout = new QHBoxLayout(&window);
-    auto *box = new TextBox;
-    auto *other = new TextBox;
+    auto *box = new PageTextBox;
+    auto *other = new PageTextBox;
     layout->addWidget(box);
     layout->addWidget(other);
-    box->setLineBreak(u"\r\n");
+    box->setNewLineBreak(u"\r\n");
     box->setText(u"a\nb\r\nc\n"_s);
     other->setText(u"x\n"_s);
     window.resize(600, 200);
@@ -644,7 +644,7 @@ void TestControls::textBox_lineDraggedWithItsBreak_keepsTheBreakBeforeIt()
     box->setTextCursor(line);
     QTextCursor inside(box->document()->findBlockByNumber(1));
     const QPoint from = box->cursorRect(inside).center() + QPoint(2, 0);
-    TextBox *dropBox = toAnotherBox ? other : box;
+    PageTextBox *dropBox = toAnotherBox ? other : box;
     const QPoint to = box->viewport()->mapFrom(
         &window,
         dropBox->viewport()->mapTo(
@@ -694,9 +694,9 @@ void TestControls::textBox_wrapsAsQtWrapsWords()
 {
     QFETCH(QString, text);
     QFETCH(QString, typedAtTheEnd);
-    const std::unique_ptr<TextBox> shown = shownBodyBox(text);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(text);
     QVERIFY(shown);
-    TextBox &box = *shown;
+    PageTextBox &box = *shown;
     box.moveCursor(QTextCursor::End);
     typeText(&box, typedAtTheEnd);
     const std::unique_ptr<QPlainTextEdit> reference = qtsOwnBoxLike(box);
@@ -716,9 +716,9 @@ void TestControls::textBox_unbrokenLine_stillWraps()
 {
     const QString line(1000000, u'ж');
 
-    const std::unique_ptr<TextBox> shown = shownBodyBox(line);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(line);
     QVERIFY(shown);
-    TextBox &box = *shown;
+    PageTextBox &box = *shown;
     // The rest after the first screen's goes in between events.
     QTRY_VERIFY(!box.isFilling());
 
@@ -729,7 +729,7 @@ void TestControls::textBox_unbrokenLine_stillWraps()
     QVERIFY(QFontMetricsF(box.font()).horizontalAdvance(QString(fullLine, u'ж'))
             <= box.viewport()->width() - 2 * box.document()->documentMargin());
     int lines = 0;
-    for (Row row = Row::at(box.document(), 0); row.isValid(); ++lines) {
+    for (textbox::Row row = textbox::Row::at(box.document(), 0); row.isValid(); ++lines) {
         const qsizetype length = box.offsetOf(row.end()) - box.offsetOf(row.start());
         row = row.next();
         if (row.isValid())

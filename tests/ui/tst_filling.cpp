@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A page of megabytes goes into a text box a part at a time: its first
-// screen at once, the rest between the window's events. Whatever the parts'
-// edges fall on, the text reads back exactly as it was given, and nothing
-// the user does meets a text half in.
+// A page of megabytes goes into the window's text box a part at a time: its
+// first screen at once, the rest between the window's events. Whatever the
+// parts' edges fall on (see tst_document), the text reads back exactly as
+// it was given, and nothing the user does meets a text half in.
 
 #include "drive.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include "typing.h"
 
@@ -18,8 +18,6 @@ class TestFilling : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void partEnd_data();
-    void partEnd();
     void longText_shownAtOnce_readsBackWhole_data();
     void longText_shownAtOnce_readsBackWhole();
     void editWhileFilling_fillsFirst_undoneAlone_data();
@@ -39,36 +37,6 @@ QString pageOf(const QString &line, const QStringList &breaks)
 }
 
 } // namespace
-
-// Where a part ends: after a break, never between a CR and its LF nor
-// inside a surrogate pair.
-void TestFilling::partEnd_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qsizetype>("from");
-    QTest::addColumn<qsizetype>("expected");
-
-    // Parts of 10 characters.
-    QTest::newRow("the rest shorter than a part") << u"0123456789"_s << qsizetype(0) << qsizetype(10);
-    QTest::newRow("after the next break") << u"0123456789ab\ncd"_s << qsizetype(0) << qsizetype(13);
-    QTest::newRow("after a CR LF the part's length ends inside")
-        << u"012345678\r\nabcd"_s << qsizetype(0) << qsizetype(11);
-    QTest::newRow("after a lone CR") << u"0123456789\rabcd"_s << qsizetype(0) << qsizetype(11);
-    QTest::newRow("from where the last part ended")
-        << u"0123\n0123456789ab\ncd"_s << qsizetype(5) << qsizetype(18);
-    QTest::newRow("a line far longer, no break near")
-        << QString(30, u'ж') + u"\n"_s << qsizetype(0) << qsizetype(10);
-    QTest::newRow("a line far longer, a surrogate pair at the edge")
-        << u"012345678"_s + u"😀"_s.repeated(10) << qsizetype(0) << qsizetype(9);
-}
-
-void TestFilling::partEnd()
-{
-    QFETCH(QString, text);
-    QFETCH(qsizetype, from);
-    QFETCH(qsizetype, expected);
-    QCOMPARE(FillingEnd(text, from, 10), expected);
-}
 
 void TestFilling::longText_shownAtOnce_readsBackWhole_data()
 {
@@ -92,7 +60,7 @@ void TestFilling::longText_shownAtOnce_readsBackWhole()
 {
     QFETCH(QString, text);
     QFETCH(QString, lineBreak);
-    const std::unique_ptr<TextBox> box = shownBodyBox(text, lineBreak);
+    const std::unique_ptr<PageTextBox> box = shownBodyBox(text, lineBreak);
     QVERIFY(box);
     box->viewport()->repaint();
 
@@ -119,7 +87,7 @@ void TestFilling::editWhileFilling_fillsFirst_undoneAlone()
 {
     QFETCH(QString, edit);
     const QString text = pageOf(u"<h2>Заголовок раздела</h2>"_s, {u"\r\n"_s});
-    const std::unique_ptr<TextBox> box = shownBodyBox(text);
+    const std::unique_ptr<PageTextBox> box = shownBodyBox(text);
     QVERIFY(box);
     QVERIFY(box->isFilling());
 

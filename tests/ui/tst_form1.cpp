@@ -8,7 +8,7 @@
 #include "initialtexts.h"
 #include "kindbox.h"
 #include "numberbox.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 #include "typing.h"
 
 #include <QAbstractItemView>
@@ -668,7 +668,7 @@ void TestForm1::startState_offersNothingToUndo_data()
 void TestForm1::startState_offersNothingToUndo()
 {
     QFETCH(QString, box);
-    auto *textBox = m_form->findChild<TextBox *>(box);
+    auto *textBox = m_form->findChild<PageTextBox *>(box);
     QVERIFY(textBox);
 
     const std::unique_ptr<QMenu> menu(textBox->createStandardContextMenu());

@@ -11,7 +11,7 @@
 #include "savefault.h"
 #include "russiantexts.h"
 #include "systemreason.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include <QPushButton>
 #include <QStandardPaths>

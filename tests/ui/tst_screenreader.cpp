@@ -8,7 +8,7 @@
 #include "accessibility.h"
 #include "drive.h"
 #include "kindbox.h"
-#include "textbox.h"
+#include "pagetextbox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -31,7 +31,7 @@ std::pair<int, int> wordIn(const QString &text, int offset)
     return {start, int(end < 0 ? text.size() : end)};
 }
 
-QAccessibleTextInterface *textOf(TextBox &box)
+QAccessibleTextInterface *textOf(PageTextBox &box)
 {
     QAccessibleInterface *box11y = QAccessible::queryAccessibleInterface(&box);
     return box11y ? box11y->textInterface() : nullptr;
@@ -78,9 +78,9 @@ void TestScreenReader::text_andItsOffsets_asSaved()
 {
     QFETCH(QString, lineBreak);
     QFETCH(QString, text);
-    const std::unique_ptr<TextBox> shown = shownBodyBox(text, lineBreak);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(text, lineBreak);
     QVERIFY(shown);
-    TextBox &box = *shown;
+    PageTextBox &box = *shown;
     QAccessibleTextInterface *read = textOf(box);
     QVERIFY(read);
 
@@ -142,9 +142,9 @@ void TestScreenReader::offsets_afterEdits_asSaved()
 {
     QFETCH(QString, lineBreak);
     QFETCH(QString, text);
-    const std::unique_ptr<TextBox> shown = shownBodyBox(text, lineBreak);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(text, lineBreak);
     QVERIFY(shown);
-    TextBox &box = *shown;
+    PageTextBox &box = *shown;
     QAccessibleTextInterface *read = textOf(box);
     QVERIFY(read);
     const auto caretOffset = [&] {
@@ -188,7 +188,7 @@ void TestScreenReader::offsets_afterEdits_asSaved()
 void TestScreenReader::lineFarAhead_isTheVisualLine()
 {
     const QString text = u"Съешь же ещё этих мягких булок, да выпей чаю. "_s.repeated(400);
-    const std::unique_ptr<TextBox> shown = shownBodyBox(text, u"\n"_s);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(text, u"\n"_s);
     QVERIFY(shown);
     QAccessibleTextInterface *read = textOf(*shown);
     QVERIFY(read);
@@ -235,7 +235,7 @@ void TestScreenReader::editing_keepsEveryBreak()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     const QString before = u"A\nB\r\nC\r\nD"_s;
-    const std::unique_ptr<TextBox> shown = shownBodyBox(before, u"\n"_s);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(before, u"\n"_s);
     QVERIFY(shown);
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(shown.get());
     QAccessibleEditableTextInterface *edit = box ? box->editableTextInterface() : nullptr;

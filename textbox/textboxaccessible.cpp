@@ -11,6 +11,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+namespace textbox {
+
 namespace {
 
 // The unit (character, word, sentence) of `text` that holds `offset`, by
@@ -305,14 +307,18 @@ void reportInTextOffsets(QAccessibleEvent *event)
 
 } // namespace
 
-QAccessibleInterface *TextBoxAccessible(TextBox *box)
+void InstallAccessibility()
 {
-    return new Accessible(box);
-}
-
-void InstallTextBoxChanges()
-{
+    // Asked before Qt's own factory, which was installed with the
+    // application: factories installed later are asked first.
     static const bool installed =
-        (qtsOwnHandler = QAccessible::installUpdateHandler(reportInTextOffsets), true);
+        (QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+             if (auto *box = dynamic_cast<TextBox *>(object))
+                 return new Accessible(box);
+             return nullptr;
+         }),
+         qtsOwnHandler = QAccessible::installUpdateHandler(reportInTextOffsets), true);
     Q_UNUSED(installed);
 }
+
+} // namespace textbox

@@ -16,20 +16,7 @@ class QKeyEvent;
 class QTextCursor;
 class QTextDocument;
 
-// Edits made while one lives are part of the document's last undo step
-// (QTextCursor::joinPreviousEditBlock). Qt reports that step as added again
-// at its end; UndoSteps takes no new step for it.
-class JoiningLastStep
-{
-public:
-    explicit JoiningLastStep(QTextCursor &cursor);
-    ~JoiningLastStep();
-    JoiningLastStep(const JoiningLastStep &) = delete;
-    JoiningLastStep &operator=(const JoiningLastStep &) = delete;
-
-private:
-    QTextCursor &m_cursor;
-};
+namespace textbox {
 
 class UndoSteps
 {
@@ -80,3 +67,5 @@ private:
     qsizetype m_lengthBefore = 0;
     int m_revisionBefore = 0;
 };
+
+} // namespace textbox

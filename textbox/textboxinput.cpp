@@ -4,6 +4,8 @@
 #include "textbox.h"
 
 #include "joins.h"
+#include "keys.h"
+#include "laststep.h"
 #include "pieces.h"
 #include "rows.h"
 
@@ -18,6 +20,8 @@
 #include <QTextCursor>
 
 #include <memory>
+
+namespace textbox {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -372,3 +376,5 @@ bool TextBox::canInsertFromMimeData(const QMimeData *source) const
 {
     return source->hasFormat(ExactTextType) || QPlainTextEdit::canInsertFromMimeData(source);
 }
+
+} // namespace textbox

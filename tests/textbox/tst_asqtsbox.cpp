@@ -5,8 +5,8 @@
 // show: the rows a paragraph wraps into, where the caret goes, what a click
 // finds, what a screen reader reads as a line.
 
-#include "accessibility.h"
 #include "textbox.h"
+#include "textboxaccessible.h"
 #include "mouse.h"
 #include "typing.h"
 
@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace textbox;
 
 namespace {
 
@@ -40,7 +41,7 @@ struct Boxes
     {
         program->setText(text);
         qts->setPlainText(text);
-        qts->setFrameShape(QFrame::NoFrame);
+        qts->setFrameShape(program->frameShape());
         qts->document()->setDocumentMargin(program->document()->documentMargin());
         qts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         qts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,7 +157,7 @@ class TestAsQtsBox : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { InstallAccessibility(); }
+    void initTestCase() { textbox::InstallAccessibility(); }
     void rows_asQtsBox_data();
     void rows_asQtsBox();
     void clicks_asQtsBox_data();

@@ -15,6 +15,8 @@ class QTextDocument;
 
 class QKeyEvent;
 
+namespace textbox {
+
 // Whether a join follows `position`: it is the end of a block that the next
 // block continues.
 bool JoinFollows(const QTextDocument *document, int position);
@@ -27,22 +29,11 @@ bool JoinFollows(const QTextDocument *document, int position);
 // into pieces). False, with nothing done, for anything else.
 bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event);
 
-// Whether `event` would remove or replace the selection.
-bool EditsSelection(const QKeyEvent *event);
-
 // After a character move from `before`: one that crossed only a join goes
 // on by one more; one forward that stopped right before a join stops right
 // after it, where a wrapped line shows the caret. `collapsed`: the move
 // only ended a selection.
 void StepOverJoin(QTextCursor &cursor, int before, bool collapsed);
-
-// Backspace as Qt's box takes it, with or without Shift.
-bool IsBackspace(const QKeyEvent *event);
-// Whether `event` types text.
-bool TypesText(const QKeyEvent *event);
-
-// Whether `event` moves the caret by a character.
-bool IsCharacterMove(const QKeyEvent *event);
 
 
 // The cursor with a selection that neither starts right after a join nor
@@ -88,3 +79,5 @@ private:
     QList<qsizetype> m_starts; // each piece's offset in m_text
     QString m_text;
 };
+
+} // namespace textbox

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rows.h"
 
-#include "blockbreaks.h"
+#include "breaks.h"
 #include "wraplayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+namespace textbox {
 
 namespace {
 
@@ -171,14 +173,6 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event)
     return true;
 }
 
-bool IsPageMove(const QKeyEvent *event)
-{
-    return event->matches(QKeySequence::MoveToNextPage)
-        || event->matches(QKeySequence::MoveToPreviousPage)
-        || event->matches(QKeySequence::SelectNextPage)
-        || event->matches(QKeySequence::SelectPreviousPage);
-}
-
 void KeepRowX(QTextCursor &cursor)
 {
     const Row row = Row::at(cursor.document(), cursor.position());
@@ -187,3 +181,5 @@ void KeepRowX(QTextCursor &cursor)
     moveInRow(cursor, row, cursor.verticalMovementX(),
               cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
+
+} // namespace textbox

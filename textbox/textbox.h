@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "blockbreaks.h"
+#include "breaks.h"
 #include "undosteps.h"
 
 #include <QElapsedTimer>
@@ -12,12 +12,15 @@
 #include <memory>
 #include <optional>
 
-// A multi-line box that follows the program's text model: its text reads
-// back exactly as it was given, every line break in its own form (CR LF, LF,
-// CR, or the characters the document itself takes for breaks), and lines are
-// appended exactly as AddLine appends them, without reading or rewriting what
-// the box already holds. Breaks the user makes (Enter, Shift+Enter, the
-// commands) take the box's own form, CR LF unless a page says otherwise.
+namespace textbox {
+
+// A multi-line box that looks and acts as Qt's plain one, but whose text
+// reads back exactly as it was given, every line break in its own form (CR
+// LF, LF, CR, or the characters the document itself takes for breaks), and
+// to which text is appended without reading or rewriting what it already
+// holds. Breaks the user makes (Enter, Shift+Enter, the commands) take the
+// box's form for new breaks, CR LF unless it is told otherwise. A line of
+// any length is held in pieces (pieces.h), which the user never meets.
 class TextBox : public QPlainTextEdit
 {
 public:
@@ -33,12 +36,9 @@ public:
 
     // The form of the breaks the user makes: CR LF, LF or CR. The text the
     // box holds keeps its own.
-    QStringView lineBreak() const { return TextOf(m_newBreak); }
-    void setLineBreak(QStringView lineBreak);
+    QStringView newLineBreak() const { return BreakText(m_newBreak); }
+    void setNewLineBreak(QStringView lineBreak);
 
-    // Appends `line` as AddLine does, as one undoable step, and leaves the
-    // caret after it.
-    void addLine(const QString &line);
     // Appends `text` at the very end, as one undoable step, and leaves the
     // caret after it.
     void appendText(const QString &text);
@@ -79,9 +79,6 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void paintEvent(QPaintEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Fills the next part of the text set in; false once all is in.
@@ -134,7 +131,6 @@ private:
     void countSharedRowsOnce();
     bool m_countingRows = false;
 
-    static constexpr int BorderWidth = 1;
     BlockBreak m_newBreak = BlockBreak::CrLf;
     // Whether the drag under way was dropped into this box itself, which
     // keeps the breaks of what it moves (dropEvent).
@@ -173,3 +169,5 @@ private:
     std::optional<ChangedSpan> m_removedAround;
     void weighBreaks() const;
 };
+
+} // namespace textbox

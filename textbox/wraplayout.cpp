@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wraplayout.h"
 
-#include "blockbreaks.h"
+#include "breaks.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
+
+namespace textbox {
 
 namespace {
 
@@ -262,3 +264,5 @@ void WrapLayout::setLineCount(QTextBlock block)
     const int lines = block.layout()->lineCount();
     block.setLineCount(SharesFirstRow(block.next()) ? lines - 1 : lines);
 }
+
+} // namespace textbox

@@ -14,6 +14,8 @@ class QKeyEvent;
 class QTextCursor;
 class QTextDocument;
 
+namespace textbox {
+
 class Row
 {
 public:
@@ -55,8 +57,8 @@ private:
 // after its trailing space. False, with nothing done, for anything else.
 bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event);
 
-// Whether `event` moves the caret by a page.
-bool IsPageMove(const QKeyEvent *event);
 // After Qt moved the caret by rows: in a row that pieces share, the caret
 // goes to the part under the column it keeps.
 void KeepRowX(QTextCursor &cursor);
+
+} // namespace textbox

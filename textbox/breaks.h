@@ -23,8 +23,10 @@ class QTextBlock;
 class QTextBlockFormat;
 class QTextDocument;
 
+namespace textbox {
+
 enum class BlockBreak {
-    Default, // none recorded: the box's own form
+    BoxForm, // none recorded: the form the box gives new breaks
     CrLf,
     Lf,
     Cr,
@@ -34,21 +36,22 @@ enum class BlockBreak {
     Soft, // a join between two pieces of one line
 };
 
-// The characters a break stands for in the text; empty for a soft one.
-QStringView TextOf(BlockBreak kind);
+// The characters a break stands for in the text; empty for a soft one, and
+// for BoxForm, which only the box can tell.
+QStringView BreakText(BlockBreak kind);
 
 // The break of the form CR LF, LF or CR.
 BlockBreak BlockBreakFor(QStringView lineBreak);
 
-// The break recorded before `block`, or Default.
+// The break recorded before `block`, or BoxForm.
 BlockBreak BreakBefore(const QTextBlock &block);
 // Whether `block` is a piece that goes on with the line of the one before.
 bool ContinuesLine(const QTextBlock &block);
-// The characters of the break before `block` in the text, Default as
-// `defaultBreak`.
-QStringView BreakTextBefore(const QTextBlock &block, BlockBreak defaultBreak);
+// The characters of the break before `block` in the text, BoxForm as
+// `boxForm`.
+QStringView BreakTextBefore(const QTextBlock &block, BlockBreak boxForm);
 
-QTextBlockFormat FormatFor(BlockBreak kind);
+QTextBlockFormat BreakFormat(BlockBreak kind);
 
 // The first line break in `text` at or after `from`, as the document would
 // see one; `length` is 0 where there is none, at the end of the text.
@@ -56,17 +59,13 @@ struct BreakInText
 {
     qsizetype position = 0;
     qsizetype length = 0;
-    BlockBreak kind = BlockBreak::Default;
+    BlockBreak kind = BlockBreak::BoxForm;
 };
 BreakInText FindBreak(QStringView text, qsizetype from);
 
 // `text` with every line break (CR LF, a lone CR, LF) as `lineBreak`;
 // U+2028 and U+2029 stay as they are.
 QString WithEveryBreakAs(QStringView text, QStringView lineBreak);
-
-// The text between two positions of a document, each break as recorded
-// (Default as `defaultBreak`), soft ones as nothing.
-QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak);
 
 // Keeps the break before a removal. Qt's document removes a block that a
 // removal empties together with the break after it, whole, and the next
@@ -90,21 +89,11 @@ private:
     // whatever the edit inserts.
     std::optional<QTextCursor> m_start;
     int m_end = -1;
-    BlockBreak m_kept = BlockBreak::Default;
+    BlockBreak m_kept = BlockBreak::BoxForm;
 };
 
 // Removes the cursor's selection as one undoable step, keeping the break
 // before it.
 void RemoveKeepingBreaks(QTextCursor &cursor);
 
-// Appends `text` to a document being filled (undo off): Qt's own
-// insertion, fastest, then each break recorded that is not `defaultBreak`,
-// and long lines cut into pieces. An empty document is filled whole with
-// one such edit.
-void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak);
-
-// Where a part of `text` to be filled, from `from` and about `length`
-// characters long, ends: after a line break (never between a CR and its
-// LF), or within a line far longer than that.
-qsizetype FillingEnd(QStringView text, qsizetype from, qsizetype length);
-
+} // namespace textbox

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textbox.h"
 
-#include "framestyle.h"
+#include "documenttext.h"
 #include "joins.h"
-#include "page.h"
+#include "laststep.h"
 #include "pieces.h"
 #include "rows.h"
 #include "wraplayout.h"
@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+
+namespace textbox {
 
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -44,11 +46,6 @@ TextBox::TextBox(QWidget *parent)
         if (!fillPart())
             m_fillTimer.stop();
     });
-    // The border is drawn by the viewport itself (see paintEvent): a frame
-    // around it would be one logical pixel that, at scales such as 1.25, the
-    // viewport rounds over, and the head and body would run into one.
-    setFrameShape(QFrame::NoFrame);
-    document()->setDocumentMargin(document()->documentMargin() + BorderWidth);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Lines wrap at word boundaries, and a word longer than the box is broken
     // anywhere: WrapLayout does both. Qt's own layout, which WrapLayout
@@ -80,116 +77,7 @@ QString TextBox::textBetween(int from, int to) const
     return TextBetween(document(), from, to, m_newBreak);
 }
 
-namespace {
-
-// A block's part of what the breaks add to the text's length beyond the
-// box's own form, held by the block itself: when Qt removes the block, the
-// count loses its part with it.
-class BreakWeight : public QTextBlockUserData
-{
-public:
-    BreakWeight(std::shared_ptr<qsizetype> count, qsizetype weight)
-        : m_count(std::move(count))
-        , m_weight(weight)
-    {
-        *m_count += m_weight;
-    }
-    ~BreakWeight() override { *m_count -= m_weight; }
-
-    qsizetype weight() const { return m_weight; }
-
-private:
-    std::shared_ptr<qsizetype> m_count;
-    qsizetype m_weight;
-};
-
-} // namespace
-
-void TextBox::Widen(std::optional<ChangedSpan> &span, int position, int removed, int added)
-{
-    if (!span) {
-        span = ChangedSpan{position, position + added};
-        return;
-    }
-    auto &[from, to] = *span;
-    // What the span held moves with the text after the change.
-    if (position < to)
-        to = std::max(to + added - removed, position + added);
-    from = std::min(from, position);
-    to = std::max(to, position + added);
-}
-
-void TextBox::weighBreaks() const
-{
-    if (!m_unweighed)
-        return;
-    const auto [from, to] = *m_unweighed;
-    m_unweighed.reset();
-    // A change at the start may leave another block first: it is weighed
-    // here too, as a block with no break before it. Most blocks weigh
-    // nothing (a break of the box's own form) and hold nothing.
-    const QTextBlock first = document()->firstBlock();
-    const qsizetype ownForm = TextOf(m_newBreak).size();
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        const qsizetype weight =
-            block == first ? 0 : BreakTextBefore(block, m_newBreak).size() - ownForm;
-        const auto *held = static_cast<const BreakWeight *>(block.userData());
-        if (held ? held->weight() != weight : weight != 0)
-            block.setUserData(weight ? new BreakWeight(m_breaksBeyondOwnForm, weight) : nullptr);
-    }
-}
-
-qsizetype TextBox::blockOffset(int number) const
-{
-    const int known = int(m_blockOffsets.size());
-    if (number < known)
-        return m_blockOffsets.at(number);
-    QTextBlock block = document()->findBlockByNumber(known);
-    // Where the text of the last block known ends.
-    qsizetype offset = known > 0 ? m_blockOffsets.constLast() + block.previous().length() - 1 : 0;
-    for (int at = known; at <= number && block.isValid(); ++at, block = block.next()) {
-        if (at > 0)
-            offset += BreakTextBefore(block, m_newBreak).size();
-        m_blockOffsets.append(offset);
-        offset += block.length() - 1;
-    }
-    return m_blockOffsets.at(number);
-}
-
-qsizetype TextBox::offsetOf(int position) const
-{
-    const QTextBlock block = document()->findBlock(position);
-    return blockOffset(block.blockNumber()) + position - block.position();
-}
-
-int TextBox::positionOf(qsizetype offset) const
-{
-    // The first block that starts past the offset, worked out only as far
-    // as that: the offset is in the block before it.
-    const int blocks = document()->blockCount();
-    int after = int(std::upper_bound(m_blockOffsets.cbegin(), m_blockOffsets.cend(), offset)
-                    - m_blockOffsets.cbegin());
-    while (after == m_blockOffsets.size() && after < blocks && blockOffset(after) <= offset)
-        ++after;
-    const QTextBlock block = document()->findBlockByNumber(std::max(after - 1, 0));
-    return block.position()
-        + int(std::clamp<qsizetype>(offset - blockOffset(block.blockNumber()), 0,
-                                    block.length() - 1));
-}
-
-qsizetype TextBox::textLength() const
-{
-    finishFilling();
-    weighBreaks();
-    // Each break takes one position in the document and is its form's
-    // length in the text, or as much more or less as the count keeps.
-    const qsizetype breaks = document()->blockCount() - 1;
-    return document()->characterCount() - 1 + breaks * (TextOf(m_newBreak).size() - 1)
-        + *m_breaksBeyondOwnForm;
-}
-
-void TextBox::setLineBreak(QStringView lineBreak)
+void TextBox::setNewLineBreak(QStringView lineBreak)
 {
     const BlockBreak kind = BlockBreakFor(lineBreak);
     if (kind == m_newBreak)
@@ -200,11 +88,6 @@ void TextBox::setLineBreak(QStringView lineBreak)
     m_blockOffsets.clear();
     if (!kept.isEmpty())
         setText(kept);
-}
-
-void TextBox::addLine(const QString &line)
-{
-    appendText(page::LineAddition(atLineStart(), line, lineBreak()));
 }
 
 void TextBox::appendText(const QString &text)
@@ -262,7 +145,7 @@ QTextDocumentFragment TextBox::fragmentOf(const QString &text, Breaks breaks) co
     QTextDocument built;
     built.setUndoRedoEnabled(false);
     FillDocument(&built,
-                 breaks == Breaks::TakeOwnForm ? WithEveryBreakAs(text, lineBreak()) : text,
+                 breaks == Breaks::TakeOwnForm ? WithEveryBreakAs(text, newLineBreak()) : text,
                  m_newBreak);
     return QTextDocumentFragment(&built);
 }
@@ -288,7 +171,7 @@ void TextBox::insertBreak()
     if (!cursor.hasSelection() && JoinFollows(document(), cursor.position()))
         cursor.movePosition(QTextCursor::NextCharacter);
     const bool atJoin = !cursor.hasSelection() && JoinFollows(document(), cursor.position() - 1);
-    cursor.insertBlock(FormatFor(BlockBreak::Default));
+    cursor.insertBlock(BreakFormat(BlockBreak::BoxForm));
     keeper.restore();
     if (atJoin) {
         // Ends the piece before the join, which is not empty: Qt's document
@@ -314,8 +197,6 @@ void TextBox::paintEvent(QPaintEvent *event)
     QPlainTextEdit::paintEvent(&rowsAround);
     QPainter painter(viewport());
     eraseBreakMarks(painter);
-    DrawFrame(&painter, viewport()->rect(),
-              hasFocus() ? FocusFrameColour(palette()) : FrameColour(palette()));
 }
 
 void TextBox::countSharedRowsOnce()
@@ -425,21 +306,4 @@ int TextBox::positionAt(QPoint point) const
     return Row::at(document(), hit.position()).positionAt(point.x() - contentOffset().x());
 }
 
-void TextBox::scrollContentsBy(int dx, int dy)
-{
-    // Scrolling moves the viewport's pixels, the border's among them.
-    QPlainTextEdit::scrollContentsBy(dx, dy);
-    viewport()->update();
-}
-
-void TextBox::focusInEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    viewport()->update(); // the border shows where the focus is
-}
-
-void TextBox::focusOutEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    viewport()->update();
-}
+} // namespace textbox

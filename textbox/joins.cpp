@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joins.h"
 
-#include "blockbreaks.h"
+#include "breaks.h"
+#include "keys.h"
 #include "pieces.h"
 
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+
+namespace textbox {
 
 namespace {
 
@@ -114,32 +117,6 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
         return false;
     }
     return true;
-}
-
-bool EditsSelection(const QKeyEvent *event)
-{
-    return IsBackspace(event) || event->matches(QKeySequence::Delete)
-        || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)
-        || TypesText(event);
-}
-
-bool IsBackspace(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
-}
-
-bool TypesText(const QKeyEvent *event)
-{
-    const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
-}
-
-bool IsCharacterMove(const QKeyEvent *event)
-{
-    return event->matches(QKeySequence::MoveToNextChar)
-        || event->matches(QKeySequence::MoveToPreviousChar)
-        || event->matches(QKeySequence::SelectNextChar)
-        || event->matches(QKeySequence::SelectPreviousChar);
 }
 
 void StepOverJoin(QTextCursor &cursor, int before, bool collapsed)
@@ -280,3 +257,5 @@ void LineStretch::gather()
             break;
     }
 }
+
+} // namespace textbox

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "blockbreaks.h"
+#include "breaks.h"
 
-#include "pieces.h"
-#include "undosteps.h"
+#include "laststep.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,10 +17,11 @@ constexpr char16_t FrameEndCharacter = 0xFDD1;
 
 } // namespace
 
-QStringView TextOf(BlockBreak kind)
+namespace textbox {
+
+QStringView BreakText(BlockBreak kind)
 {
     switch (kind) {
-    case BlockBreak::Default:
     case BlockBreak::CrLf:
         return u"\r\n";
     case BlockBreak::Lf:
@@ -35,6 +35,7 @@ QStringView TextOf(BlockBreak kind)
     case BlockBreak::FrameEnd:
         return u"\uFDD1";
     case BlockBreak::Soft:
+    case BlockBreak::BoxForm: // the box knows its own
         break;
     }
     return {};
@@ -57,16 +58,16 @@ bool ContinuesLine(const QTextBlock &block)
     return block.isValid() && BreakBefore(block) == BlockBreak::Soft;
 }
 
-QStringView BreakTextBefore(const QTextBlock &block, BlockBreak defaultBreak)
+QStringView BreakTextBefore(const QTextBlock &block, BlockBreak boxForm)
 {
     const BlockBreak kind = BreakBefore(block);
-    return TextOf(kind == BlockBreak::Default ? defaultBreak : kind);
+    return BreakText(kind == BlockBreak::BoxForm ? boxForm : kind);
 }
 
-QTextBlockFormat FormatFor(BlockBreak kind)
+QTextBlockFormat BreakFormat(BlockBreak kind)
 {
     QTextBlockFormat format;
-    if (kind != BlockBreak::Default)
+    if (kind != BlockBreak::BoxForm)
         format.setProperty(BreakProperty, int(kind));
     return format;
 }
@@ -94,7 +95,7 @@ BreakInText FindBreak(QStringView text, qsizetype from)
             break;
         }
     }
-    return {text.size(), 0, BlockBreak::Default};
+    return {text.size(), 0, BlockBreak::BoxForm};
 }
 
 QString WithEveryBreakAs(QStringView text, QStringView lineBreak)
@@ -111,25 +112,6 @@ QString WithEveryBreakAs(QStringView text, QStringView lineBreak)
             result += c;
     }
     return result;
-}
-
-QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak defaultBreak)
-{
-    QString text;
-    text.reserve(to - from);
-    // The break before a block lies in the range when its separator, the
-    // position before the block, does.
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        const int start = block.position();
-        if (start > from)
-            text += BreakTextBefore(block, defaultBreak);
-        const int begin = std::max(from, start) - start;
-        const int end = std::min(to, start + block.length() - 1) - start;
-        if (end > begin)
-            text += QStringView(block.text()).sliced(begin, end - begin);
-    }
-    return text;
 }
 
 BreakKeeper::BreakKeeper(const QTextCursor &removal)
@@ -159,7 +141,7 @@ void BreakKeeper::restore() const
         return;
     QTextCursor cursor(m_start->block());
     const JoiningLastStep joining(cursor);
-    cursor.setBlockFormat(FormatFor(m_kept));
+    cursor.setBlockFormat(BreakFormat(m_kept));
 }
 
 void RemoveKeepingBreaks(QTextCursor &cursor)
@@ -171,38 +153,4 @@ void RemoveKeepingBreaks(QTextCursor &cursor)
     cursor.endEditBlock();
 }
 
-void FillDocument(QTextDocument *document, const QString &text, BlockBreak defaultBreak)
-{
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    QTextBlock block = cursor.block();
-    const int first = block.blockNumber();
-    // Every break becomes a block of the format of the one it starts in:
-    // where that is not Default, each break's is recorded.
-    const bool recordEvery = BreakBefore(block) != BlockBreak::Default;
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    for (BreakInText found = FindBreak(text, 0); found.length > 0;
-         found = FindBreak(text, found.position + found.length)) {
-        block = block.next();
-        if (recordEvery || found.kind != defaultBreak)
-            QTextCursor(block).setBlockFormat(
-                FormatFor(found.kind == defaultBreak ? BlockBreak::Default : found.kind));
-    }
-    CutIntoPieces(document, first, document->blockCount() - 1);
-    cursor.endEditBlock();
-}
-
-qsizetype FillingEnd(QStringView text, qsizetype from, qsizetype length)
-{
-    if (text.size() - from <= length)
-        return text.size();
-    qsizetype at = from + length;
-    if (text[at] == u'\n' && text[at - 1] == u'\r')
-        --at; // a CR LF is one break
-    if (const BreakInText found = FindBreak(text, at);
-        found.length > 0 && found.position - from <= 2 * length)
-        return found.position + found.length;
-    // Within a line far longer: a surrogate pair stays whole.
-    return text[at - 1].isHighSurrogate() ? at - 1 : at;
-}
+} // namespace textbox

@@ -4,7 +4,11 @@
 // without waiting for the rest, which goes in between the window's events.
 #include "textbox.h"
 
+#include "documenttext.h"
+
 #include <QTextDocument>
+
+namespace textbox {
 
 namespace {
 
@@ -54,3 +58,5 @@ void TextBox::finishFilling() const
     while (fillPart()) {
     }
 }
+
+} // namespace textbox

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A long line is held in pieces (ui/pieces.h), and the user must not be able
+// A long line is held in pieces (pieces.h), and the user must not be able
 // to tell: through key events only, the box behaves as a plain text box
 // whose line is one. Qt's own QPlainTextEdit is the reference for the model
 // of such a box (PlainTextModel); the model is then the reference for this
 // box on a line of 100,000 characters.
 
-#include "drive.h"
 #include "pieces.h"
 #include "textbox.h"
 #include "wraplayout.h"
 
 #include "plaintextmodel.h"
 #include "mouse.h"
+#include "shownbox.h"
 #include "typing.h"
 
 #include <QApplication>
@@ -29,6 +29,7 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace textbox;
 
 namespace {
 
@@ -328,7 +329,7 @@ void TestLongLine::homeEndUpDown_asInAWrappedLine()
 {
     QFETCH(QString, line);
     QFETCH(bool, returnAtAJoin);
-    const std::unique_ptr<TextBox> box = shownBodyBox(line);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(line);
     QVERIFY(box);
     QString text = line;
     const QList<qsizetype> joins = joinsOf(*box);
@@ -393,7 +394,7 @@ void TestLongLine::wordMoves_takeTheLineWhole_data()
 void TestLongLine::wordMoves_takeTheLineWhole()
 {
     QFETCH(QString, line);
-    const std::unique_ptr<TextBox> box = shownBodyBox(line);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(line);
     QVERIFY(box);
     QTextLayout whole(line);
     QList<qsizetype> expected{0};
@@ -423,7 +424,7 @@ void TestLongLine::wordMoves_takeTheLineWhole()
 void TestLongLine::wordDeletion_acrossAJoin()
 {
     const QString line(5000, u'ж');
-    const std::unique_ptr<TextBox> box = shownBodyBox(u"a "_s + line + u" b"_s);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(u"a "_s + line + u" b"_s);
     QVERIFY(box);
     arrowTo(*box, 2 + 2500);
 
@@ -462,7 +463,7 @@ void TestLongLine::doubleAndTripleClick_selectAcrossJoins()
 {
     const QString word(100000, u'ж');
     const QString text = word + u"\r\n"_s + Prose.repeated(30);
-    const std::unique_ptr<TextBox> box = shownBodyBox(text);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(text);
     QVERIFY(box);
     const QPoint middle = box->viewport()->rect().center();
     QTest::keyClick(box.get(), Qt::Key_PageDown);
@@ -496,7 +497,7 @@ namespace {
 struct Paragraph
 {
     QString line = Prose.repeated(3000 / Prose.size());
-    std::unique_ptr<TextBox> box = shownBodyBox(line);
+    std::unique_ptr<TextBox> box = shownBox<TextBox>(line);
     qsizetype firstJoin = box && !joinsOf(*box).isEmpty() ? joinsOf(*box).constFirst() : -1;
 };
 
@@ -538,7 +539,7 @@ void TestLongLine::clickRightOfALineAtAJoin_typesBeforeItsSpace()
 {
     // Long enough for a join to end a row somewhere.
     const QString line = Prose.repeated(30000 / Prose.size());
-    const std::unique_ptr<TextBox> shown = shownBodyBox(line);
+    const std::unique_ptr<TextBox> shown = shownBox<TextBox>(line);
     QVERIFY(shown);
     TextBox *box = shown.get();
     // The first join that ends a row: the caret after it shows on the next.
@@ -569,7 +570,7 @@ void TestLongLine::clickRightOfALineAtAJoin_typesBeforeItsSpace()
 
 void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
 {
-    const std::unique_ptr<TextBox> box = shownBodyBox(u"до после"_s);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(u"до после"_s);
     QVERIFY(box);
     arrowTo(*box, 3);
     const QString pasted = QString(1000000, u'ж') + u"\n"_s + Prose.repeated(10000);
@@ -594,7 +595,7 @@ void TestLongLine::longPaste_heldInPieces_undoneInOneStep()
 // goes with one Ctrl+Z.
 void TestLongLine::inputMethodCommit_cutAsTyping()
 {
-    const std::unique_ptr<TextBox> box = shownBodyBox(u"до "_s);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(u"до "_s);
     QVERIFY(box);
     QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
     const QString committed = Prose.repeated(3 * LongestBlock / Prose.size());
@@ -622,7 +623,7 @@ void TestLongLine::longParagraph_piecesEndWhereALineMayWrap_data()
 void TestLongLine::longParagraph_piecesEndWhereALineMayWrap()
 {
     QFETCH(bool, typed);
-    const std::unique_ptr<TextBox> box = shownBodyBox(QString());
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(QString());
     QVERIFY(box);
     const QString paragraph = u"жж "_s.repeated(LongestBlock / 3 + 10);
 
@@ -662,7 +663,7 @@ void TestLongLine::shortPieces_joinTheirNeighbours()
     QFETCH(QString, edit);
     QFETCH(int, count);
     const QString line = Prose.repeated(20000 / Prose.size());
-    const std::unique_ptr<TextBox> box = shownBodyBox(line);
+    const std::unique_ptr<TextBox> box = shownBox<TextBox>(line);
     QVERIFY(box);
     const qsizetype join = joinsOf(*box).at(5);
     // The deletion: `count` characters before the join, after it, or

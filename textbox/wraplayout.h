@@ -3,6 +3,8 @@
 
 #include <QPlainTextDocumentLayout>
 
+namespace textbox {
+
 // Lays out a text box's lines as Qt's "at word boundaries, or anywhere" wrap
 // does (a word longer than the line is broken), in time linear in the length
 // of a line. Qt's own wrap measures, for every line, the whole rest of the
@@ -63,3 +65,5 @@ private:
     // The document's block count as Qt's layout last saw it.
     int m_blockCount = 1;
 };
+
+} // namespace textbox

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A long line held as several blocks, pieces of a few thousand characters
-// joined by soft breaks (see blockbreaks.h). Qt lays a block out whole, and
+// A long line held as several blocks, pieces of about PieceLength characters
+// joined by soft breaks (see breaks.h). Qt lays a block out whole, and
 // again on every key typed into it: a line of a million characters in one
 // block would take half a second a key, and seconds to show.
 
@@ -10,6 +10,8 @@
 
 class QTextCursor;
 class QTextDocument;
+
+namespace textbox {
 
 // The most characters a new piece holds.
 inline constexpr qsizetype PieceLength = 512;
@@ -36,3 +38,5 @@ void CutIntoPiecesWithLastEdit(QTextCursor &cursor, int first, int last);
 // One undoable step of its own; false, with nothing done, where neither is
 // short.
 bool JoinShortPieces(QTextDocument *document, int from, int to);
+
+} // namespace textbox

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "undosteps.h"
 
-#include "blockbreaks.h"
-#include "joins.h"
+#include "breaks.h"
+#include "keys.h"
+#include "laststep.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -10,42 +11,19 @@
 #include <QTextDocument>
 #include <QVariant>
 
-namespace {
-
-// How many JoiningLastStep are under way on a document.
-constexpr char JoiningProperty[] = "htmlpage-joining-last-step";
-
-void countJoining(QTextDocument *document, int change)
-{
-    document->setProperty(JoiningProperty, document->property(JoiningProperty).toInt() + change);
-}
-
-} // namespace
-
-JoiningLastStep::JoiningLastStep(QTextCursor &cursor)
-    : m_cursor(cursor)
-{
-    countJoining(cursor.document(), 1);
-    m_cursor.joinPreviousEditBlock();
-}
-
-JoiningLastStep::~JoiningLastStep()
-{
-    m_cursor.endEditBlock();
-    countJoining(m_cursor.document(), -1);
-}
+namespace textbox {
 
 UndoSteps::UndoSteps(QTextDocument *document)
     : m_document(document)
 {
     QObject::connect(document, &QTextDocument::undoCommandAdded, [this] {
-        if (m_document->property(JoiningProperty).toInt() > 0)
+        if (JoiningLastStep::UnderWay(m_document))
             return;
         if (m_inEdit) {
             ++m_made;
             return;
         }
-        // A paste, a drop, AddLine: a step of its own.
+        // A paste, a drop, an appended text: a step of its own.
         m_undo.append({1, Edit::Other, -1, false});
         m_redo.clear();
     });
@@ -137,3 +115,5 @@ UndoSteps::Step UndoSteps::redo()
     m_undo.append(m_redo.takeLast());
     return m_undo.last();
 }
+
+} // namespace textbox

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pieces.h"
 
-#include "blockbreaks.h"
-#include "undosteps.h"
+#include "breaks.h"
+#include "laststep.h"
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -10,6 +10,8 @@
 #include <QTextDocument>
 
 #include <vector>
+
+namespace textbox {
 
 namespace {
 
@@ -117,7 +119,7 @@ void CutIntoPieces(QTextDocument *document, int first, int last)
             QTextCursor cursor(document);
             for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
                 cursor.setPosition(block.position() + int(*end));
-                cursor.insertBlock(FormatFor(BlockBreak::Soft));
+                cursor.insertBlock(BreakFormat(BlockBreak::Soft));
             }
         }
         block = next;
@@ -156,3 +158,5 @@ bool JoinShortPieces(QTextDocument *document, int from, int to)
     cursor.endEditBlock();
     return true;
 }
+
+} // namespace textbox

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "keys.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace textbox {
+
+bool EditsSelection(const QKeyEvent *event)
+{
+    return IsBackspace(event) || event->matches(QKeySequence::Delete)
+        || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)
+        || TypesText(event);
+}
+
+bool IsBackspace(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+}
+
+bool TypesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
+}
+
+bool IsCharacterMove(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::MoveToNextChar)
+        || event->matches(QKeySequence::MoveToPreviousChar)
+        || event->matches(QKeySequence::SelectNextChar)
+        || event->matches(QKeySequence::SelectPreviousChar);
+}
+
+bool IsPageMove(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::MoveToNextPage)
+        || event->matches(QKeySequence::MoveToPreviousPage)
+        || event->matches(QKeySequence::SelectNextPage)
+        || event->matches(QKeySequence::SelectPreviousPage);
+}
+
+} // namespace textbox
