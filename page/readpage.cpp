@@ -3,8 +3,7 @@
 
 #include "filename.h"
 #include "messages.h"
-#include "pageformat.h"
-#include "readfile.h"
+#include "pagefile.h"
 
 #include <QStringDecoder>
 

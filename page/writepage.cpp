@@ -4,7 +4,7 @@
 #include "destination.h"
 #include "filename.h"
 #include "messages.h"
-#include "pageformat.h"
+#include "pagefile.h"
 
 #include <QStringEncoder>
 

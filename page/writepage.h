@@ -2,37 +2,41 @@
 #pragma once
 
 // Writing a page file. A save runs through these files, in this order
-// (<os> is unix/ or win/, each system's half):
+// (<os> is linux/ or win/, each system's half, which implements the roles
+// declared in detail/):
 //
 // 1. writepage.cpp         WritePage: the name made absolute (<os>/
 //                          absolutename.cpp), then the byte order mark and
 //                          the text as UTF-8, slice by slice, into the
-//                          page's destination.
+//                          page's destination (detail/destination.h).
 // 2. <os>/destination.cpp  OpenPageDestination finds what the page's name
 //                          is now, once the links on its path are known to
-//                          be trusted (<os>/pathwalk.cpp; on Linux the walk
+//                          be trusted (detail/pathwalk.h; on Linux the walk
 //                          also finds the page, links and all), and
-//                          savedecision.cpp decides from that, the same
-//                          way on both systems, how it is written or why
-//                          it is refused:
+//                          detail/savedecision.cpp decides from that, the
+//                          same way on both systems, how it is written or
+//                          why it is refused:
 //                          - a new page, or an existing one replaced whole:
 //                            a new file with no name until every byte is
-//                            on disk (<os>/newfile.cpp; on Linux, where a
+//                            on disk (detail/newfile.h; on Linux, where a
 //                            file system has no anonymous files, a hidden
 //                            file recorded in the saver's state folder,
-//                            unix/hiddenfiles.cpp, so that only what a
-//                            killed save left is ever removed), given what the
-//                            earlier page is besides its bytes: owner,
+//                            linux/hiddenfiles.cpp, so that only what a
+//                            killed save left is ever removed), given what
+//                            the earlier page is besides its bytes: owner,
 //                            mode, ACL, attributes (<os>/metadata.cpp);
 //                          - a page written over in place (it has other
 //                            names, or its folder takes no new file):
-//                            inplace.cpp keeps the order, room first, then
-//                            a backup copy of the earlier page, the bytes,
-//                            and the finish; the backup is <os>/backup.cpp,
-//                            named by backupname.cpp, kept on Linux in a
+//                            detail/inplace.cpp keeps the order, room
+//                            first, then a backup copy of the earlier page,
+//                            the bytes, and the finish; the backup is
+//                            <os>/backup.cpp, named by
+//                            detail/backupname.cpp, kept on Linux in a
 //                            folder of the saver's own where it cannot go
-//                            beside the page (unix/ownfolder.cpp).
-// 3. messages.cpp          every message a failed save (or open) shows.
+//                            beside the page (linux/ownfolder.cpp).
+//
+// A step that fails throws the message the user reads, made in
+// messages.cpp.
 
 #include "error.h"
 

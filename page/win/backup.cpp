@@ -22,15 +22,13 @@ QString privateBackupFolder()
                            : QDir::cleanPath(QDir::fromNativeSeparators(local)) + u"/htmlpage"_s;
 }
 
-// Gives the whole, flushed backup in `hidden` a name of its own, the first
-// of BackupName's that is free: two saves in one second each keep theirs.
-bool nameBackup(const QString &hidden, const QString &folder, const QString &pageName,
-                Backup &backup)
+// Gives the whole, flushed backup a name of its own, the first of
+// BackupName's that is free: two saves in one second each keep theirs.
+bool nameBackup(const QString &folder, const QString &pageName, Backup &backup)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         backup.path = folder + u'/' + BackupName(pageName, attempt);
-        if (MoveFileExW(nativeOf(hidden).c_str(), nativeOf(backup.path).c_str(),
-                        MOVEFILE_WRITE_THROUGH))
+        if (backup.file->link(backup.path))
             return true;
         if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
             return false;
@@ -53,17 +51,13 @@ Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QStri
     for (const QString &folder : {folderOf(pagePath), privateBackupFolder()}) {
         if (folder.isEmpty() || !QDir().mkpath(folder))
             continue;
-        QString hidden;
         Backup backup;
         // Open to no one the page is not, from its first byte on.
-        backup.file = CreateNewFile(folder, hidden, PageMetadata(page));
-        if (backup.file.isValid() && copyContents(page, backup.file.get(), size)
-            && FlushFileBuffers(backup.file.get()) && KeepOnClose(backup.file.get())
-            && nameBackup(hidden, folder, pageName, backup))
+        backup.file = NewFile::create({folder}, PageMetadata(page));
+        if (backup.file && copyContents(page, backup.file->handle(), size)
+            && FlushFileBuffers(backup.file->handle()) && nameBackup(folder, pageName, backup))
             return backup;
-        backup.file.reset();
-        if (!hidden.isEmpty())
-            DeleteFileW(nativeOf(hidden).c_str());
+        backup.file.reset(); // removed, unless it has its own name
         removeIfEmpty(folder);
     }
     throw streamWriteError();

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "file.h"
+#include "newfile.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace page::detail {
 
 // A backup copy of a page that is being written in place.
 struct Backup
 {
-    UniqueHandle file;
+    std::optional<NewFile> file; // open, to put the page back from
     QString path;
 };
 

@@ -6,9 +6,10 @@
 #include "savedecision.h"
 
 #include "backup.h"
-#include "file.h"
+#include "nativefile.h"
 #include "metadata.h"
 #include "newfile.h"
+#include "owners.h"
 #include "pathwalk.h"
 
 #include <QDir>
@@ -119,25 +120,17 @@ class NewFileDestination final : public PageDestination
 {
 public:
     NewFileDestination(const QString &path, const QString &target, std::optional<ExistingPage> page,
-                       UniqueHandle file, const QString &filePath)
+                       NewFile file)
         : m_path(path)
         , m_target(target)
         , m_page(std::move(page))
         , m_file(std::move(file))
-        , m_filePath(filePath)
     {
-    }
-
-    ~NewFileDestination() override
-    {
-        m_file.reset();
-        if (!m_filePath.isEmpty())
-            DeleteFileW(nativeOf(m_filePath).c_str());
     }
 
     void write(const char *data, qint64 size) override
     {
-        if (!writeAll(m_file.get(), data, size))
+        if (!writeAll(m_file.handle(), data, size))
             throw streamWriteError();
     }
 
@@ -145,15 +138,13 @@ public:
     {
         // Only a page known to be on disk takes the name, and only a page
         // about to take it outlives its handle.
-        if (!FlushFileBuffers(m_file.get()) || !KeepOnClose(m_file.get()) || !m_file.close())
+        if (!FlushFileBuffers(m_file.handle()) || !m_file.close())
             throw streamWriteError();
         QString earlier;
         if (m_page)
             earlier = replace();
-        else if (!MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(m_target).c_str(),
-                              MOVEFILE_WRITE_THROUGH))
+        else if (!m_file.link(m_target))
             refuse(m_path, GetLastError());
-        m_filePath.clear();
         // The page is saved; the earlier one goes, or the message names it
         // (another program may hold it open).
         if (!earlier.isEmpty() && !DeleteFileW(nativeOf(earlier).c_str()))
@@ -172,30 +163,30 @@ private:
         const QString backup = folderOf(target) + u"/.htmlpage-earlier-"
             + QString::number(GetCurrentProcessId()) + u'-' + QString::number(GetTickCount64());
         m_page.reset();
-        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_filePath).c_str(),
+        if (ReplaceFileW(nativeOf(target).c_str(), nativeOf(m_file.path()).c_str(),
                          nativeOf(backup).c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                         nullptr))
+                         nullptr)) {
+            m_file.named();
             return backup;
+        }
         const DWORD error = GetLastError();
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
             refuse(m_path, error); // both as they were
-        if (MoveFileExW(nativeOf(m_filePath).c_str(), nativeOf(target).c_str(),
-                        MOVEFILE_WRITE_THROUGH))
+        if (m_file.link(target))
             return backup;
         // The earlier page back in place: the save failed for the reason
         // the new page could not be moved.
         const DWORD moveError = GetLastError();
         if (MoveFileExW(nativeOf(backup).c_str(), nativeOf(target).c_str(), MOVEFILE_WRITE_THROUGH))
             refuse(m_path, moveError);
-        m_filePath.clear(); // kept: the earlier page is in the backup
+        m_file.named(); // kept: the earlier page is in the backup
         throw streamWriteErrorKeptBackup(backup);
     }
 
     QString m_path; // as the user named it, for messages
     QString m_target; // where the page goes, links followed
     std::optional<ExistingPage> m_page;
-    UniqueHandle m_file;
-    QString m_filePath; // empty once it has the page's name
+    NewFile m_file;
 };
 
 // An existing page written over in place, with a backup of it kept until the
@@ -250,7 +241,7 @@ public:
 
     bool putBack() override
     {
-        return copyContents(m_backup.file.get(), page(), m_page.size()) && finish(m_page.size());
+        return copyContents(m_backup.file->handle(), page(), m_page.size()) && finish(m_page.size());
     }
 
     QString removeBackup() override
@@ -288,12 +279,10 @@ QString newPageTarget(const QString &path)
 std::unique_ptr<PageDestination> newPage(const QString &path)
 {
     const QString target = newPageTarget(path);
-    QString filePath;
-    UniqueHandle file = CreateNewFile(folderOf(target), filePath);
-    if (!file.isValid())
+    std::optional<NewFile> file = NewFile::create({folderOf(target)}, PageMetadata());
+    if (!file)
         refuse(path, GetLastError());
-    return std::make_unique<NewFileDestination>(path, target, std::nullopt, std::move(file),
-                                                filePath);
+    return std::make_unique<NewFileDestination>(path, target, std::nullopt, std::move(*file));
 }
 
 } // namespace
@@ -306,21 +295,20 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         refuse(path, ERROR_INVALID_NAME);
     if (NamesADevice(path))
         throw deviceName(path);
-    RefuseStrangersLinks(path);
+    WalkPath(path);
     FoundPage found = lookAt(path);
     if (DecideSaveOrRefuse(path, found).way == SaveWay::NewPage)
         return newPage(path);
     ExistingPage page = openExisting(path, found);
     if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
-        QString filePath;
         // The new page is open to no one the earlier one is not, from its
         // first byte on.
-        UniqueHandle file =
-            CreateNewFile(folderOf(page.finalPath), filePath, PageMetadata(page.handle.get()));
-        if (file.isValid()) {
+        std::optional<NewFile> file =
+            NewFile::create({folderOf(page.finalPath)}, PageMetadata(page.handle.get()));
+        if (file) {
             const QString target = page.finalPath; // before the page is moved
             return std::make_unique<NewFileDestination>(path, target, std::move(page),
-                                                        std::move(file), filePath);
+                                                        std::move(*file));
         }
         found.newFileKeepsAll = false;
         DecideSaveOrRefuse(path, found);

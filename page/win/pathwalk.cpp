@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pathwalk.h"
 
-#include "file.h"
+#include "owners.h"
+
+#include "nativefile.h"
 #include "messages.h"
 
 #include <QDir>
@@ -232,7 +234,7 @@ constexpr int MaxLinkHops = 63;
 
 } // namespace
 
-void RefuseStrangersLinks(const QString &path)
+WalkedPath WalkPath(const QString &path)
 {
     // The path as the system will walk it: a link's target takes the link's
     // place, and its own names are walked in turn.
@@ -252,7 +254,7 @@ void RefuseStrangersLinks(const QString &path)
             const DWORD error = GetLastError();
             // The rest is not there yet; the save says why, if it must.
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-                return;
+                return {};
             refuse(path, error);
         }
         if (!IsLink(entry.get()))
@@ -269,6 +271,7 @@ void RefuseStrangersLinks(const QString &path)
         root = RootLength(walked);
         from = root;
     }
+    return {};
 }
 
 } // namespace page::detail

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "readfile.h"
+#include "pagefile.h"
 
-#include "file.h"
-#include "fileio.h"
+#include "nativefile.h"
+#include "fileloops.h"
 #include "messages.h"
 
 #include <algorithm>

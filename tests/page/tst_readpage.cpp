@@ -6,7 +6,7 @@
 
 #include "files.h"
 #include "initialtexts.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefailure.h"
 #include "systemreason.h"
 #include "unopenable.h"

@@ -7,7 +7,7 @@
 #include "page.h"
 
 #include "files.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefailure.h"
 #include "scratchmount.h"
 #include "syscalls.h"

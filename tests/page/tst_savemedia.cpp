@@ -8,7 +8,7 @@
 
 #include "copyfolders.h"
 #include "files.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefailure.h"
 #include "scratchmount.h"
 #include "syscalls.h"

@@ -9,7 +9,7 @@
 #include "page.h"
 
 #include "files.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefailure.h"
 #include "syscalls.h"
 #include "systemreason.h"

@@ -4,7 +4,7 @@
 // same owner and shows no link as one, so the rule is held to security
 // descriptors made from SDDL, as Windows would read them from a folder.
 
-#include "win/pathwalk.h"
+#include "owners.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 
 #include "files.h"
 #include "initialtexts.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefailure.h"
 #include "systemreason.h"
 
@@ -16,7 +16,7 @@
 #include <QTest>
 
 #ifdef Q_OS_WIN
-#include "win/newfile.h"
+#include "newfile.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -300,15 +300,19 @@ void TestWritePage::hiddenFile_goneWithItsHandle_data()
 
 void TestWritePage::hiddenFile_goneWithItsHandle()
 {
+    using page::detail::NewFile;
     QFETCH(bool, kept);
     QTemporaryDir dir;
-    QString name;
-    page::detail::UniqueHandle file = page::detail::CreateNewFile(dir.path(), name);
-    QVERIFY(file.isValid());
-    QVERIFY(page::detail::writeAll(file.get(), "page", 4));
+    std::optional<NewFile> file = NewFile::create({dir.path()}, page::detail::PageMetadata());
+    QVERIFY(file);
+    QVERIFY(page::detail::writeAll(file->handle(), "page", 4));
+    // A kill runs nothing of the program's: its handles close, and the
+    // object that would have removed the file is never destroyed.
+    auto *killed = new NewFile(std::move(*file));
     if (kept)
-        QVERIFY(page::detail::KeepOnClose(file.get()));
-    file.reset();
+        QVERIFY(killed->close());
+    else
+        QVERIFY(CloseHandle(killed->handle()));
 
     QCOMPARE(entriesOf(dir.path()).size(), kept ? 1 : 0);
 }

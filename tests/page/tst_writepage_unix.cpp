@@ -2,7 +2,7 @@
 #include "page.h"
 
 #include "files.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefailure.h"
 #include "filesizelimit.h"
 #include "systemreason.h"

@@ -8,7 +8,7 @@
 #include "drive.h"
 #include "files.h"
 #include "initialtexts.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "systemreason.h"
 
 #include <QSettings>

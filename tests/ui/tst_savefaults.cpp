@@ -7,7 +7,7 @@
 
 #include "drive.h"
 #include "files.h"
-#include "messages.h"
+#include "expectedmessages.h"
 #include "savefault.h"
 #include "russiantexts.h"
 #include "systemreason.h"

@@ -8,7 +8,7 @@
 // what it was doing or removes the file. A file that no record names is
 // never touched, whatever its name: it may be a page of the user's.
 
-#include "file.h"
+#include "nativefile.h"
 #include "ownfolder.h"
 
 #include <QByteArray>

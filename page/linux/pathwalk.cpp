@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pathwalk.h"
 
+#include "owners.h"
+
 #include "filename.h"
 #include "messages.h"
 
@@ -54,12 +56,12 @@ QByteArray linkTarget(const QString &path, int folder, const QByteArray &name)
     return QByteArray(target, length);
 }
 
-} // namespace
-
-QByteArray PathInFolder(const QByteArray &folder, const QByteArray &name)
+QByteArray pathInFolder(const QByteArray &folder, const QByteArray &name)
 {
     return folder.endsWith('/') ? QByteArray(folder + name) : QByteArray(folder + '/' + name);
 }
+
+} // namespace
 
 bool PlantedByStranger(const struct stat &folder, const struct stat &entry)
 {
@@ -109,7 +111,7 @@ WalkedPath WalkPath(const QString &path)
             return walked;
         }
         walked.folder = openFolder(path, walked.folder.get(), name.constData());
-        walked.folderPath = PathInFolder(walked.folderPath, name);
+        walked.folderPath = pathInFolder(walked.folderPath, name);
     }
     // The path, links followed, ends at a folder ("/", or a link to "..").
     refuse(path, EISDIR);

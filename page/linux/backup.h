@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "file.h"
+#include "nativefile.h"
 #include "ownfolder.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file.h"
+#include "nativefile.h"
 
-#include "fileio.h"
+#include "fileloops.h"
 #include "messages.h"
 #include "savedecision.h"
 

@@ -47,9 +47,9 @@ bool fileSystemLacksAnonymousFiles(int error)
 
 } // namespace
 
-NewFile::NewFile(int folder, QByteArray folderPath, UniqueFd file)
-    : m_folder(folder)
-    , m_folderPath(std::move(folderPath))
+NewFile::NewFile(const Folder &folder, UniqueFd file)
+    : m_folder(folder.fd)
+    , m_folderPath(folder.path)
     , m_file(std::move(file))
 {
 }
@@ -69,21 +69,21 @@ NewFile::~NewFile()
         ::unlinkat(m_folder, m_hiddenName.constData(), 0);
 }
 
-std::optional<NewFile> NewFile::create(int folder, const QByteArray &folderPath, mode_t mode)
+std::optional<NewFile> NewFile::create(const Folder &folder, const Access &mode)
 {
     static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
     if (procMounted) {
         const int fd = retryingOnInterrupt(
-            [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+            [&] { return ::openat(folder.fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
         if (fd >= 0)
-            return NewFile(folder, folderPath, UniqueFd(fd));
+            return NewFile(folder, UniqueFd(fd));
         if (!fileSystemLacksAnonymousFiles(errno))
             return std::nullopt;
     }
-    NewFile file(folder, folderPath, UniqueFd());
+    NewFile file(folder, UniqueFd());
     if (!file.takeHiddenName([&](const QByteArray &name) {
             file.m_file = UniqueFd(retryingOnInterrupt([&] {
-                return ::openat(folder, name.constData(),
+                return ::openat(folder.fd, name.constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             }));
             return file.m_file.isValid();
@@ -118,7 +118,7 @@ void NewFile::hiddenNameGone()
 bool NewFile::linkHidden()
 {
     return takeHiddenName([this](const QByteArray &name) {
-        return ::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(),
+        return ::linkat(AT_FDCWD, linkablePath(handle()).constData(), m_folder, name.constData(),
                         AT_SYMLINK_FOLLOW)
             == 0;
     });
@@ -127,7 +127,7 @@ bool NewFile::linkHidden()
 bool NewFile::link(const QByteArray &name)
 {
     if (m_hiddenName.isEmpty())
-        return ::linkat(AT_FDCWD, linkablePath(fd()).constData(), m_folder, name.constData(),
+        return ::linkat(AT_FDCWD, linkablePath(handle()).constData(), m_folder, name.constData(),
                         AT_SYMLINK_FOLLOW)
             == 0;
     if (::linkat(m_folder, m_hiddenName.constData(), m_folder, name.constData(), 0) == 0) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filename.h"
 
-#include "file.h"
+#include "nativefile.h"
 #include "messages.h"
 
 #include <QByteArrayList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "readfile.h"
+#include "pagefile.h"
 
-#include "file.h"
+#include "nativefile.h"
 #include "filename.h"
-#include "fileio.h"
+#include "fileloops.h"
 #include "messages.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Where a page is written: each system's half (unix/destination.cpp,
+// Where a page is written: each system's half (linux/destination.cpp,
 // win/destination.cpp) opens one as savedecision.h decides, and WritePage
 // writes straight through.
 

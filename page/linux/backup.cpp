@@ -82,20 +82,20 @@ std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice, 
 bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
                  const QByteArray &pageName, NewFile &file, Backup &backup)
 {
-    if (!copyContents(page, file.fd(), status.st_size))
+    if (!copyContents(page, file.handle(), status.st_size))
         return false;
     // The page's owner may read it, not only a saver with more rights.
     // Where the saver may not give it away, or the file system keeps no
     // owners (FUSE's FAT: ENOSYS), it stays the saver's, in a folder closed
     // to others or beside the page.
-    if (::fchown(file.fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM && errno != ENOSYS)
+    if (::fchown(file.handle(), status.st_uid, status.st_gid) != 0 && errno != EPERM && errno != ENOSYS)
         return false;
-    if (::fsync(file.fd()) != 0)
+    if (::fsync(file.handle()) != 0)
         return false;
     for (int attempt = 0;; ++attempt) {
         const QByteArray name = FileNameBytes(BackupName(FileNameFromBytes(pageName), attempt));
         if (file.link(name)) {
-            if (!syncFolder(folder.get(), file.fd()))
+            if (!syncFolder(folder.get(), file.handle()))
                 return false;
             backup.file = file.duplicate();
             backup.path = folderPath + u'/' + FileNameFromBytes(name);
@@ -115,7 +115,7 @@ enum class Copied { Yes, NotBegun, Failed };
 Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
                   const QByteArray &pageName, Backup &backup)
 {
-    std::optional<NewFile> file = NewFile::create(folder.get(), FileNameBytes(folderPath), 0600);
+    std::optional<NewFile> file = NewFile::create({folder.get(), FileNameBytes(folderPath)}, 0600);
     if (!file)
         return Copied::NotBegun;
     return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup)

@@ -5,10 +5,11 @@
 #include "messages.h"
 #include "savedecision.h"
 
-#include "file.h"
+#include "nativefile.h"
 #include "hiddenfiles.h"
 #include "newfile.h"
 #include "metadata.h"
+#include "owners.h"
 #include "pathwalk.h"
 #include "backup.h"
 
@@ -98,24 +99,24 @@ public:
 
     void write(const char *data, qint64 size) override
     {
-        if (!writeAll(m_file.fd(), data, size))
+        if (!writeAll(m_file.handle(), data, size))
             throw streamWriteError();
         // Starts the disk on these bytes without waiting: the final sync
         // then has little left to do, and encoding overlaps the disk.
-        ::sync_file_range(m_file.fd(), m_written, size, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(m_file.handle(), m_written, size, SYNC_FILE_RANGE_WRITE);
         m_written += size;
     }
 
     void commit() override
     {
-        if ((m_earlier && !m_earlier->giveAfterWriting(m_file.fd())) || ::fsync(m_file.fd()) != 0)
+        if ((m_earlier && !m_earlier->giveAfterWriting(m_file.handle())) || ::fsync(m_file.handle()) != 0)
             throw streamWriteError();
         // Only a page known to be on disk takes the name.
         if (!(m_earlier ? m_file.replace(m_walked.name) : m_file.link(m_walked.name)))
             refuse(m_path, errno);
         // The name itself, on disk: a save the disk did not confirm is no
         // save.
-        if (!syncFolder(m_walked.folder.get(), m_file.fd()))
+        if (!syncFolder(m_walked.folder.get(), m_file.handle()))
             throw nameNotConfirmed();
     }
 
@@ -217,7 +218,7 @@ bool mountPoint(const WalkedPath &walked)
 
 std::unique_ptr<PageDestination> newPage(const QString &path, WalkedPath walked)
 {
-    std::optional<NewFile> file = NewFile::create(walked.folder.get(), walked.folderPath, 0666);
+    std::optional<NewFile> file = NewFile::create({walked.folder.get(), walked.folderPath}, 0666);
     if (!file)
         refuse(path, errno);
     return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
@@ -250,8 +251,8 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath wa
     found.replaceable = !folderKeepsNames && !mountPoint(walked);
     found.readable = page.readable;
     if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
-        std::optional<NewFile> file = NewFile::create(walked.folder.get(), walked.folderPath, 0600);
-        if (file && metadata.giveBeforeWriting(file->fd()))
+        std::optional<NewFile> file = NewFile::create({walked.folder.get(), walked.folderPath}, 0600);
+        if (file && metadata.giveBeforeWriting(file->handle()))
             return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
                                                         std::move(metadata));
         found.newFileKeepsAll = false;

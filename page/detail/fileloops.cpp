@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fileio.h"
+#include "fileloops.h"
 
 #include "messages.h"
 
