@@ -4,6 +4,8 @@
 // Names of page files: the one a save is given, made absolute, and held
 // faithfully whatever their bytes.
 
+#include "error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,5 +28,10 @@ QString AbsolutePageName(const QString &fileName, QString *reason = nullptr);
 // names another file.)
 QString FileNameFromBytes(const QByteArray &bytes);
 QByteArray FileNameBytes(const QString &name);
+
+// The save dialog gave back a name that is not UTF-8 changed, so which file
+// it means cannot be told: "Cannot create file", as WritePage words it.
+// (Its words are made in messages.cpp, with the core's others.)
+Error NameChangedByDialog(const QString &absolutePath);
 
 } // namespace page

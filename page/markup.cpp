@@ -32,9 +32,4 @@ QString ParagraphAddition(const QString &paragraph, int size)
         % u"</span> </p>"_s;
 }
 
-QString ParagraphMarkup(const QString &body, const QString &paragraph, int size)
-{
-    return body % ParagraphAddition(paragraph, size);
-}
-
 } // namespace page

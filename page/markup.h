@@ -36,7 +36,4 @@ QString EmphasizeParagraph(const QString &paragraph, bool bold, bool italic);
 // before or after it.
 QString ParagraphAddition(const QString &paragraph, int size);
 
-// `body` with the paragraph markup appended.
-QString ParagraphMarkup(const QString &body, const QString &paragraph, int size);
-
 } // namespace page

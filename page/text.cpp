@@ -61,11 +61,6 @@ QStringView PrevailingLineBreak(QStringView text)
     return lf >= cr ? QStringView(u"\n") : QStringView(u"\r");
 }
 
-QString AddLine(const QString &text, const QString &line)
-{
-    return text % LineAddition(AtLineStart(text), line);
-}
-
 QString TextFromLines(const QStringList &lines)
 {
     QString text;

@@ -22,22 +22,21 @@ extern const QStringList TailTemplate;
 // with what the user sees.
 bool AtLineStart(QStringView text);
 
-// The characters AddLine appends to a text, given whether that text is
-// AtLineStart. Lets a box append without reading its whole text. A box that
-// holds a page with breaks of another form appends with that form.
+// The characters that append `line` to a text as its new last line, given
+// whether that text is AtLineStart, the way a text box appends to its line
+// list: after a line break, the line and CR LF; otherwise CR LF and the
+// line (an empty line gets one more CR LF). Nothing already in the text
+// changes, and `line` goes in untouched. Lets a box append without reading
+// its whole text. A box that holds a page with breaks of another form
+// appends with that form.
 QString LineAddition(bool atLineStart, const QString &line, QStringView lineBreak = LineBreak);
 
 // The form most of the text's line breaks have: CR LF, LF or CR. CR LF, the
 // program's own, where the text has none or as many of another form.
 QStringView PrevailingLineBreak(QStringView text);
 
-// `line` appended to `text` as its new last line, the way a text box appends
-// to its line list: after a line break it is followed by CR LF; otherwise it
-// is preceded by CR LF and followed by nothing (an empty line gets one more
-// CR LF). Nothing already in `text` changes, and `line` goes in untouched.
-QString AddLine(const QString &text, const QString &line);
-
-// A text filled from a list of lines through AddLine, starting empty.
+// A text filled from a list of lines, each appended by LineAddition,
+// starting empty.
 QString TextFromLines(const QStringList &lines);
 
 // head, body and tail joined, nothing inserted or removed.

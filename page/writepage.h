@@ -51,8 +51,4 @@ namespace page {
 // when the file cannot be created, "Stream write error" when writing fails.
 void WritePage(const QString &fileName, const QString &pageText);
 
-// The save dialog gave back a name that is not UTF-8 changed, so which file
-// it means cannot be told: "Cannot create file", as WritePage words it.
-Error NameChangedByDialog(const QString &absolutePath);
-
 } // namespace page

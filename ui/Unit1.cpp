@@ -5,7 +5,7 @@
 #include "appicon.h"
 #include "buttons.h"
 #include "errorbox.h"
-#include "hiddentextbox.h"
+#include "hiddentext.h"
 #include "kindbox.h"
 #include "numberbox.h"
 #include "framestyle.h"
@@ -69,7 +69,7 @@ TForm1::TForm1(QWidget *parent)
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setAutoFillBackground(true);
-    setStyle(WindowStyle());
+    setStyle(ProgramFrameStyle());
 
     // Creation order is the tab order: the right panel, the left panel, then
     // the save button.
@@ -118,7 +118,7 @@ void TForm1::createFormControls()
     Button2 = placeCaptioned(new PushButton(u"СОХРАНИТЬ САЙТ"_s, this), u"Button2"_s,
                              {0, 408, 313, 25}, u"сохранить страницу"_s);
     connectCommand(Button2, &TForm1::Button2Click);
-    HTML = place(new HiddenTextBox(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
+    HTML = place(new HiddenText(this), u"HTML"_s, {81, 232, 185, 89}, u"Буфер сохранения"_s);
 }
 
 void TForm1::fillInitialTexts()
@@ -168,7 +168,7 @@ void TForm1::АБЗАЦКНОПКАClick()
     // a later addition wraps the wrapped text again.
     if (chb->isChecked() || chi->isChecked())
         АБЗАЦ->setText(page::EmphasizeParagraph(АБЗАЦ->text(), chb->isChecked(), chi->isChecked()));
-    // Appending is ParagraphMarkup of the body without reading the body.
+    // The paragraph's markup goes after the body without reading the body.
     HTML2->appendText(page::ParagraphAddition(АБЗАЦ->text(), РазмерШрифта->value()));
 }
 

@@ -13,11 +13,31 @@ class QPushButton;
 class KindBox;
 class NumberBox;
 class SaveDialog;
-class HiddenTextBox;
+class HiddenText;
 class PageTextBox;
 
 // The program's one window: the input controls on the left, the head, body
-// and tail of the page on the right, and the three commands.
+// and tail of the page on the right, and the three commands. The window
+// and its members keep the names the program has always had:
+//
+// | Member         | Role                                                     |
+// |----------------|----------------------------------------------------------|
+// | TForm1         | the window                                               |
+// | Panel1         | the right panel: the page                                |
+// | HTML1          | the page's head                                          |
+// | HTML2          | the page's body, where elements and paragraphs go        |
+// | HTML3          | the page's tail                                          |
+// | Panel2         | the left panel: what is added to the body                |
+// | Текст1         | the text of a heading or quotation                       |
+// | ТИП1           | its kind: a quotation or a heading of level 1 to 6       |
+// | Button1        | adds that element to the body                            |
+// | АБЗАЦ          | the text of a paragraph                                  |
+// | АБЗАЦКНОПКА    | adds that paragraph to the body                          |
+// | chb, chi       | the paragraph bold, italic                               |
+// | РазмерШрифта   | the paragraph's font size in pixels                      |
+// | Button2        | saves the page under a name the user chooses             |
+// | HTML           | the page put together for a save, never shown            |
+// | SaveDialog1    | the dialog the name is chosen in                         |
 class TForm1 : public QWidget
 {
 public:
@@ -50,7 +70,7 @@ public:
     QCheckBox *chi = nullptr;
     NumberBox *РазмерШрифта = nullptr;
     QPushButton *Button2 = nullptr;
-    HiddenTextBox *HTML = nullptr;
+    HiddenText *HTML = nullptr;
     std::unique_ptr<SaveDialog> SaveDialog1;
 
 protected:

@@ -34,7 +34,7 @@ QColor borderFor(const QStyleOption *option)
 
 } // namespace
 
-FrameStyle *WindowStyle()
+FrameStyle *ProgramFrameStyle()
 {
     static QPointer<FrameStyle> style;
     if (!style) {

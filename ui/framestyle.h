@@ -38,7 +38,7 @@ public:
 
 // The one FrameStyle of the program, which lives as long as the application
 // (the windows that use it go first).
-FrameStyle *WindowStyle();
+FrameStyle *ProgramFrameStyle();
 
 // Draws a border one logical pixel wide just inside `rect`: its top and left
 // sides in one colour, its bottom and right sides in another (a bevel), or

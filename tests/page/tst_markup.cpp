@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page.h"
 
+#include "wholetext.h"
+
 #include <QTest>
 
 #include <limits>
@@ -113,15 +115,15 @@ void TestMarkup::paragraphMarkup()
     QFETCH(int, size);
     QFETCH(QString, expected);
 
-    QCOMPARE(ParagraphMarkup(body, paragraph, size), expected);
+    QCOMPARE(model::ParagraphMarkup(body, paragraph, size), expected);
 }
 
 void TestMarkup::elementAfterParagraph_startsItsOwnLine()
 {
-    const QString body = ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
+    const QString body = model::ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
 
     QCOMPARE(
-        AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
+        model::AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
         u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\">x</span> </p>\r\n<blockquote>Q</blockquote>"_s);
 }
 

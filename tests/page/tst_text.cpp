@@ -2,6 +2,7 @@
 #include "page.h"
 
 #include "initialtexts.h"
+#include "wholetext.h"
 
 #include <QTest>
 
@@ -64,7 +65,7 @@ void TestText::addLine()
     QString added = text;
     QString appended = text;
     for (const QString &line : lines) {
-        added = AddLine(added, line);
+        added = model::AddLine(added, line);
         appended += LineAddition(AtLineStart(appended), line);
     }
     QCOMPARE(added, expected);

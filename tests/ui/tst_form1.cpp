@@ -4,7 +4,7 @@
 #include "drive.h"
 #include "errorbox.h"
 #include "files.h"
-#include "hiddentextbox.h"
+#include "hiddentext.h"
 #include "initialtexts.h"
 #include "kindbox.h"
 #include "numberbox.h"

@@ -11,7 +11,7 @@
 
 #include "drive.h"
 #include "framestyle.h"
-#include "hiddentextbox.h"
+#include "hiddentext.h"
 
 #include <QApplication>
 #include <QCheckBox>

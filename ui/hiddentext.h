@@ -7,10 +7,10 @@
 // A multi-line text that is never shown: the window's save buffer. As no one
 // ever sees it, it keeps its text as a plain string, with no document and no
 // layout, so holding a page of any size costs no copy of it.
-class HiddenTextBox : public QWidget
+class HiddenText : public QWidget
 {
 public:
-    explicit HiddenTextBox(QWidget *parent = nullptr);
+    explicit HiddenText(QWidget *parent = nullptr);
 
     const QString &text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }

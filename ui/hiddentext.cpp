@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hiddentextbox.h"
+#include "hiddentext.h"
 
-HiddenTextBox::HiddenTextBox(QWidget *parent)
+HiddenText::HiddenText(QWidget *parent)
     : QWidget(parent)
 {
     QWidget::setVisible(false);
 }
 
-void HiddenTextBox::setVisible(bool)
+void HiddenText::setVisible(bool)
 {
     QWidget::setVisible(false);
 }
