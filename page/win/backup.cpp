@@ -51,9 +51,8 @@ Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QStri
     for (const QString &folder : {folderOf(pagePath), privateBackupFolder()}) {
         if (folder.isEmpty() || !QDir().mkpath(folder))
             continue;
-        Backup backup;
         // Open to no one the page is not, from its first byte on.
-        backup.file = NewFile::create({folder}, PageMetadata(page));
+        Backup backup{NewFile::create({folder}, PageMetadata(page)), QString()};
         if (backup.file && copyContents(page, backup.file->handle(), size)
             && FlushFileBuffers(backup.file->handle()) && nameBackup(folder, pageName, backup))
             return backup;

@@ -221,9 +221,9 @@ public:
 
     QString keepBackup() override
     {
-        m_backup =
-            KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(), m_page.finalPath);
-        return m_backup.path;
+        m_backup.emplace(
+            KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(), m_page.finalPath));
+        return m_backup->path;
     }
 
     bool writeAt(const char *data, qint64 size, qint64 offset) override
@@ -241,12 +241,12 @@ public:
 
     bool putBack() override
     {
-        return copyContents(m_backup.file->handle(), page(), m_page.size()) && finish(m_page.size());
+        return copyContents(m_backup->file->handle(), page(), m_page.size()) && finish(m_page.size());
     }
 
     QString removeBackup() override
     {
-        return RemoveBackup(m_backup) ? QString() : reasonFor(GetLastError());
+        return RemoveBackup(*m_backup) ? QString() : reasonFor(GetLastError());
     }
 
 private:
@@ -254,7 +254,7 @@ private:
 
     QString m_path;
     ExistingPage m_page;
-    Backup m_backup;
+    std::optional<Backup> m_backup;
 };
 
 // Where a new page named `path` goes: that name, or where a link under it
