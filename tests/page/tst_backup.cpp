@@ -41,9 +41,7 @@ QByteArray nameOf(const QString &path)
 bool pageWithSecondName(const QString &path)
 {
     return writeBytes(path, Earlier) && ::chmod(nameOf(path).constData(), 0666) == 0
-        && ::link(nameOf(path).constData(),
-                  nameOf(QFileInfo(path).absolutePath() + u"/other"_s).constData())
-        == 0;
+        && hardLinkBeside(path, u"other"_s);
 }
 
 // A folder on the disk the build is on, not in the (maybe in-memory)

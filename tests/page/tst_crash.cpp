@@ -157,10 +157,7 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole()
         QDir().mkpath(folder);
         if (scene != Scene::NewPage && !writeBytes(path, earlier))
             return false;
-        if (scene == Scene::InPlaceSecondName
-            && ::link(QFile::encodeName(path).constData(),
-                      QFile::encodeName(folder + u"/other.html"_s).constData())
-                != 0)
+        if (scene == Scene::InPlaceSecondName && !hardLinkBeside(path, u"other.html"_s))
             return false;
         if (asNobody) // the page writable, the folder not; the state folder the saver's
             return ::chmod(QFile::encodeName(path).constData(), 0666) == 0

@@ -6,6 +6,7 @@
 
 #include "page.h"
 
+#include "filemetadata.h"
 #include "files.h"
 #include "expectedmessages.h"
 #include "savefailure.h"
@@ -38,108 +39,12 @@ namespace {
 // could not.
 using Setup = std::function<bool(const char *path)>;
 
-enum class DiskFault {
-    SyncFailsOnWriteback,
-    ReadOnlyFileSystem,
-    ImmutablePage,
-    FullDiskInPlace,
-    FullDiskNoRoomForTwo,
-    FullExt2DiskInPlace,
-    RenameRefused,
-};
-
 const QByteArray NewPageBytes =
     QByteArray("\xEF\xBB\xBF") + QByteArray("новая страница").repeated(10);
 
 QString newPageText()
 {
     return u"новая страница"_s.repeated(10);
-}
-
-QByteArray nameOf(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-int flagsOf(const QString &path)
-{
-    const int handle = ::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK);
-    int flags = 0;
-    if (handle >= 0)
-        ::ioctl(handle, FS_IOC_GETFLAGS, &flags);
-    if (handle >= 0)
-        ::close(handle);
-    return flags;
-}
-
-bool setFlags(const QString &path, int flags)
-{
-    const int handle = ::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK);
-    const bool done = handle >= 0 && ::ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0;
-    if (handle >= 0)
-        ::close(handle);
-    return done;
-}
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int flags = flagsOf(path);
-    return setFlags(path, on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL);
-}
-
-// Owner, group, mode, number of names, file flags and every extended
-// attribute.
-QStringList metadataOf(const QString &path)
-{
-    const QByteArray name = nameOf(path);
-    struct stat status;
-    if (::stat(name.constData(), &status) != 0)
-        return {u"missing"_s};
-    QStringList metadata{u"owner %1 group %2 mode %3 names %4 flags %5"_s.arg(status.st_uid)
-                             .arg(status.st_gid)
-                             .arg(status.st_mode, 0, 8)
-                             .arg(status.st_nlink)
-                             .arg(flagsOf(path), 0, 16)};
-    QByteArray names(4096, '\0');
-    const ssize_t size = ::listxattr(name.constData(), names.data(), names.size());
-    names.truncate(std::max<ssize_t>(size, 0));
-    for (const QByteArray &attribute : names.split('\0')) {
-        QByteArray value(4096, '\0');
-        const ssize_t length = attribute.isEmpty()
-            ? -1
-            : ::getxattr(name.constData(), attribute.constData(), value.data(), value.size());
-        if (length >= 0)
-            metadata << QString::fromLatin1(attribute + '=' + value.left(length).toHex());
-    }
-    return metadata;
-}
-
-// An access control list in the kernel's own form: the owner, `user`, the
-// group and the others with these permissions.
-QByteArray acl(quint32 user)
-{
-    struct Entry
-    {
-        quint16 tag, permissions;
-        quint32 id;
-    };
-    const Entry entries[] = {
-        {0x01, 6, ~0u}, {0x02, 6, user}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
-    const quint32 version = 2;
-    return QByteArray(reinterpret_cast<const char *>(&version), sizeof version)
-        + QByteArray(reinterpret_cast<const char *>(entries), sizeof entries);
-}
-
-// File capabilities in the kernel's own form: cap_net_raw=ep.
-QByteArray netRawCapability()
-{
-    const quint32 words[] = {0x02000001, 1u << 13, 0, 0, 0};
-    return QByteArray(reinterpret_cast<const char *>(words), sizeof words);
-}
-
-bool setAttribute(const char *path, const char *name, const QByteArray &value)
-{
-    return ::setxattr(path, name, value.constData(), value.size(), 0) == 0;
 }
 
 bool writeSynced(const QString &path, const QByteArray &bytes)
@@ -149,18 +54,29 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
         && ::fsync(file.handle()) == 0;
 }
 
-bool linkAs(const QString &path, const QString &otherName)
-{
-    return ::link(nameOf(path).constData(),
-                  nameOf(QFileInfo(path).absolutePath() + u'/' + otherName).constData())
-        == 0;
-}
-
 // Where a page written in place keeps its copy when the folder cannot.
 QString copiesFolder()
 {
     return qEnvironmentVariable("XDG_STATE_HOME") + u"/htmlpage"_s;
 }
+
+// A fault of the disk or of the page that a replace meets, and what the
+// save must say.
+struct DiskFault
+{
+    // The disk the page is on: none for the temporary folder, where the
+    // fault needs root instead.
+    std::optional<ScratchMount::Kind> disk = {};
+    qsizetype earlierSize = 100000;
+    qsizetype newLength = 1000;
+    // Brings the fault about for the page at `path`, through the disk
+    // `mount` or a hook on the save's calls; false if it could not.
+    std::function<bool(const QString &path, ScratchMount *mount,
+                       std::optional<syscalls::HookGuard> &hook)>
+        bringAbout = {};
+    bool leavesPageImmutable = false; // to be undone before the page is read
+    int error = 0; // 0 for "Stream write error"
+};
 
 } // namespace
 
@@ -245,7 +161,7 @@ void TestReplace::replace_keepsWhatThePageIs_data()
                             | FS_SYNC_FL);
     };
     const auto secondName = [](const char *path) {
-        return linkAs(QFile::decodeName(path), u"other.html"_s);
+        return hardLinkBeside(QFile::decodeName(path), u"other.html"_s);
     };
     const Setup folder700 = mode(0700), folder777 = mode(0777);
     const auto defaultAcl = [=](const char *path) {
@@ -340,97 +256,95 @@ void TestReplace::replace_keepsWhatThePageIs()
 void TestReplace::diskFault_keepsEarlierPageAndSaysWhy_data()
 {
     QTest::addColumn<DiskFault>("fault");
-    QTest::addColumn<int>("error"); // 0 for "Stream write error"
 
+    const auto immutable = [](const QString &path, ScratchMount *,
+                              std::optional<syscalls::HookGuard> &) {
+        return setImmutable(path, true);
+    };
     QTest::newRow("sync fails when the disk fills on write-back")
-        << DiskFault::SyncFailsOnWriteback << 0;
-    QTest::newRow("read-only file system") << DiskFault::ReadOnlyFileSystem << EROFS;
-    QTest::newRow("immutable page") << DiskFault::ImmutablePage << EPERM;
-    QTest::newRow("full disk, page written in place") << DiskFault::FullDiskInPlace << 0;
+        << DiskFault{.disk = ScratchMount::Ext4OverFullBacking,
+                     .newLength = 8 << 20}; // lands in the page cache, fails on its way to the disk
+    QTest::newRow("read-only file system")
+        << DiskFault{.disk = ScratchMount::Tmpfs,
+                     .bringAbout = [](const QString &, ScratchMount *mount,
+                                      std::optional<syscalls::HookGuard> &) {
+                         return mount->remountReadOnly();
+                     },
+                     .error = EROFS};
+    QTest::newRow("immutable page")
+        << DiskFault{.bringAbout = immutable, .leavesPageImmutable = true, .error = EPERM};
+    QTest::newRow("full disk, page written in place")
+        << DiskFault{.disk = ScratchMount::Tmpfs,
+                     .newLength = 8 << 20,
+                     .bringAbout = [](const QString &path, ScratchMount *,
+                                      std::optional<syscalls::HookGuard> &hook) {
+                         // No room for the new page: not one byte of it
+                         // reaches the page.
+                         struct stat page;
+                         if (!hardLinkBeside(path, u"other"_s)
+                             || ::stat(nameOf(path).constData(), &page) != 0)
+                             return false;
+                         hook.emplace([inode = page.st_ino](const syscalls::Event &event) {
+                             struct stat status;
+                             if (event.call == syscalls::Call::Write
+                                 && ::fstat(event.fd, &status) == 0 && status.st_ino == inode)
+                                 QFAIL("a byte was written to the page with no room for it");
+                         });
+                         return true;
+                     }};
     QTest::newRow("full disk, no room for old and new page")
-        << DiskFault::FullDiskNoRoomForTwo << 0;
+        << DiskFault{.disk = ScratchMount::Tmpfs, .earlierSize = 3 << 20, .newLength = 2 << 20};
     // ext2 reserves no room: the disk fills halfway through the page.
-    QTest::newRow("full ext2 disk, page written in place") << DiskFault::FullExt2DiskInPlace << 0;
+    QTest::newRow("full ext2 disk, page written in place")
+        << DiskFault{.disk = ScratchMount::Ext2,
+                     .newLength = 1 << 20,
+                     .bringAbout = [](const QString &path, ScratchMount *mount,
+                                      std::optional<syscalls::HookGuard> &) {
+                         return hardLinkBeside(path, u"other"_s) && mount->fillLeaving(20000);
+                     }};
     // The page made immutable between its last byte and the rename.
-    QTest::newRow("rename refused") << DiskFault::RenameRefused << EPERM;
+    QTest::newRow("rename refused")
+        << DiskFault{.bringAbout =
+                         [](const QString &path, ScratchMount *,
+                            std::optional<syscalls::HookGuard> &hook) {
+                             hook.emplace([path](const syscalls::Event &event) {
+                                 if (event.call == syscalls::Call::Rename
+                                     && QFileInfo(QFile::decodeName(event.name)).fileName()
+                                         == u"index.html"_s)
+                                     setImmutable(path, true);
+                             });
+                             return true;
+                         },
+                     .leavesPageImmutable = true,
+                     .error = EPERM};
 }
 
 void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()
 {
     QFETCH(DiskFault, fault);
-    QFETCH(int, error);
     QTemporaryDir dir;
     std::optional<ScratchMount> mount;
-    switch (fault) {
-    case DiskFault::ImmutablePage:
-    case DiskFault::RenameRefused:
-        if (geteuid() != 0)
-            QSKIP("Making a file immutable needs root");
-        break;
-    case DiskFault::SyncFailsOnWriteback:
-        REQUIRE_MOUNT(mount.emplace(ScratchMount::Ext4OverFullBacking));
-        break;
-    case DiskFault::FullExt2DiskInPlace:
-        REQUIRE_MOUNT(mount.emplace(ScratchMount::Ext2));
-        break;
-    default:
-        REQUIRE_MOUNT(mount.emplace(ScratchMount::Tmpfs));
-    }
+    if (fault.disk)
+        REQUIRE_MOUNT(mount.emplace(*fault.disk));
+    else if (geteuid() != 0)
+        QSKIP("Making a file immutable needs root");
     const QString folder = mount ? mount->path() : dir.path();
     const QString path = folder + u"/index.html"_s;
-    const QByteArray earlier(fault == DiskFault::FullDiskNoRoomForTwo ? 3 << 20 : 100000, 'e');
+    const QByteArray earlier(fault.earlierSize, 'e');
     QVERIFY(writeSynced(path, earlier));
-    qsizetype newLength = 1000;
     std::optional<syscalls::HookGuard> hook;
-    switch (fault) {
-    case DiskFault::SyncFailsOnWriteback:
-        newLength = 8 << 20; // lands in the page cache, fails on its way to the disk
-        break;
-    case DiskFault::ReadOnlyFileSystem:
-        QVERIFY(mount->remountReadOnly());
-        break;
-    case DiskFault::ImmutablePage:
-        QVERIFY(setImmutable(path, true));
-        break;
-    case DiskFault::FullDiskInPlace: {
-        QVERIFY(linkAs(path, u"other"_s));
-        newLength = 8 << 20;
-        // No room for the new page: not one byte of it reaches the page.
-        struct stat page;
-        QCOMPARE(::stat(nameOf(path).constData(), &page), 0);
-        hook.emplace([inode = page.st_ino](const syscalls::Event &event) {
-            struct stat status;
-            if (event.call == syscalls::Call::Write && ::fstat(event.fd, &status) == 0
-                && status.st_ino == inode)
-                QFAIL("a byte was written to the page with no room for it");
-        });
-        break;
-    }
-    case DiskFault::FullDiskNoRoomForTwo:
-        newLength = 2 << 20;
-        break;
-    case DiskFault::FullExt2DiskInPlace:
-        QVERIFY(linkAs(path, u"other"_s));
-        QVERIFY(mount->fillLeaving(20000));
-        newLength = 1 << 20;
-        break;
-    case DiskFault::RenameRefused:
-        hook.emplace([&](const syscalls::Event &event) {
-            if (event.call == syscalls::Call::Rename
-                && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
-                setImmutable(path, true);
-        });
-        break;
-    }
+    if (fault.bringAbout)
+        QVERIFY(fault.bringAbout(path, mount ? &*mount : nullptr, hook));
     const QStringList entries = entriesOf(folder);
     const qint64 blocks = blocksOf(path);
 
-    const QString failure = failureOf(path, QString(newLength, u'x'));
+    const QString failure = failureOf(path, QString(fault.newLength, u'x'));
     hook.reset();
-    if (fault == DiskFault::ImmutablePage || fault == DiskFault::RenameRefused)
+    if (fault.leavesPageImmutable)
         QVERIFY(setImmutable(path, false));
 
-    QCOMPARE(failure, error ? message::cannotCreate(path, error) : message::StreamWriteError);
+    QCOMPARE(failure,
+             fault.error ? message::cannotCreate(path, fault.error) : message::StreamWriteError);
     QCOMPARE(readBytes(path), earlier);
     QCOMPARE(entriesOf(folder), entries);
     // No room kept past its end for a page that never came.
@@ -467,7 +381,7 @@ void TestReplace::inPlaceWriteFails_earlierPageWholeSomewhere()
     const QString path = mount.filePath(u"index.html"_s);
     const QByteArray earlier(earlierSize, 'e');
     QVERIFY(writeSynced(path, earlier));
-    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(hardLinkBeside(path, u"other"_s));
     QVERIFY(leftFree < 0 || mount.fillLeaving(leftFree));
     const QStringList entries = entriesOf(mount.path());
 
@@ -518,7 +432,7 @@ void TestReplace::inPlace_diskWithJustRoom_saves()
     // The earlier page takes a quarter of the new one; the disk has room
     // for the rest, but not for a copy of the earlier page beside it too.
     QVERIFY(writeSynced(path, QByteArray(size / 4, 'e')));
-    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(hardLinkBeside(path, u"other"_s));
     QVERIFY(mount.fillLeaving(size * 7 / 8));
 
     QCOMPARE(failureOf(path, text), QString());
@@ -538,7 +452,7 @@ void TestReplace::inPlace_pageTheSaverMayNotRead_refused()
     const QString path = dir.filePath(u"index.html"_s);
     QVERIFY(writeBytes(path, "earlier"));
     QCOMPARE(::chmod(nameOf(path).constData(), 0622), 0);
-    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(hardLinkBeside(path, u"other"_s));
 
     const QString failure = failureAsNobody(path, newPageText());
 
@@ -586,7 +500,7 @@ void TestReplace::inPlaceFails_givesBackTheRoomItTook()
     const QString path = mount.filePath(u"index.html"_s);
     const QByteArray earlier(100000, 'e');
     QVERIFY(writeSynced(path, earlier));
-    QVERIFY(linkAs(path, u"other"_s));
+    QVERIFY(hardLinkBeside(path, u"other"_s));
     QVERIFY(!diskFull || mount.fillLeaving(2 << 20));
     struct stat page;
     QCOMPARE(::stat(nameOf(path).constData(), &page), 0);
@@ -687,7 +601,7 @@ void TestReplace::syncs_beforeEveryNameAndAfter()
     if (existing)
         QVERIFY(writeBytes(path, "old"));
     if (secondName)
-        QVERIFY(linkAs(path, u"other"_s));
+        QVERIFY(hardLinkBeside(path, u"other"_s));
     if (appendOnlyFolder)
         QVERIFY(setFlags(dir.path(), flagsOf(dir.path()) | FS_APPEND_FL));
     struct stat page = {};

@@ -137,9 +137,7 @@ void TestSharedFolder::plantedLinksAndFiles_data()
     };
     const auto pageWithSecondName = [](const Scene &s) {
         return fileAs(s.at(u"shared/page.html"_s), s.saver, 0644)
-            && ::link(QFile::encodeName(s.privateFile()).constData(),
-                      QFile::encodeName(s.at(u"home/other.html"_s)).constData())
-            == 0;
+            && hardLink(s.privateFile(), s.at(u"home/other.html"_s));
     };
     using namespace message::reason;
     QTest::newRow("stranger's link to the saver's file, saved by a user")

@@ -207,9 +207,7 @@ void TestWritePageUnix::writePage_failingMidway_keepsEarlierFile()
     const QByteArray earlier(100000, 'e');
     QVERIFY(writeBytes(path, earlier));
     if (hardLinked)
-        QCOMPARE(::link(QFile::encodeName(path).constData(),
-                        QFile::encodeName(dir.filePath(u"other"_s)).constData()),
-                 0);
+        QVERIFY(hardLinkBeside(path, u"other"_s));
     const QStringList entries = entriesOf(dir.path());
 
     {

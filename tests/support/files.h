@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QMap>
 #include <QStringList>
@@ -37,7 +38,8 @@ inline QStringList entriesOf(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Gives the file at `path` a second name.
+// Gives the file at `path` a second name (a page that has one is written
+// in place).
 inline bool hardLink(const QString &path, const QString &secondName)
 {
 #ifdef Q_OS_WIN
@@ -47,6 +49,12 @@ inline bool hardLink(const QString &path, const QString &secondName)
     return ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData())
         == 0;
 #endif
+}
+
+// The same, the second name `name` in the file's own folder.
+inline bool hardLinkBeside(const QString &path, const QString &name)
+{
+    return hardLink(path, QFileInfo(path).absolutePath() + u'/' + name);
 }
 
 #ifndef Q_OS_WIN

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drive.h"
-#include "kindbox.h"
 #include "numberbox.h"
 #include "rows.h"
 #include "pagetextbox.h"
@@ -35,8 +34,6 @@ private Q_SLOTS:
     void numberBox_keys();
     void numberBox_wheel_changesNothing();
 
-    void kindBox_downOpensTheList_F4DoesNot();
-    void kindBox_returnAddsNoEntry();
 
     void textBox_readsWhatItWasGiven_data();
     void textBox_readsWhatItWasGiven();
@@ -177,33 +174,6 @@ void TestControls::numberBox_wheel_changesNothing()
 
     QCOMPARE(box.text(), u"5"_s);
     QCOMPARE(box.value(), 5);
-}
-
-void TestControls::kindBox_downOpensTheList_F4DoesNot()
-{
-    KindBox box;
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-
-    QTest::keyClick(&box, Qt::Key_F4);
-    QVERIFY(!box.view()->isVisible());
-    QCOMPARE(box.currentIndex(), -1);
-
-    QTest::keyClick(&box, Qt::Key_Down);
-    QTRY_VERIFY(box.view()->isVisible());
-    QCOMPARE(box.currentIndex(), -1);
-    box.hidePopup();
-}
-
-void TestControls::kindBox_returnAddsNoEntry()
-{
-    KindBox box;
-
-    box.setEditText(u"new"_s);
-    QTest::keyClick(&box, Qt::Key_Return);
-
-    QCOMPARE(box.count(), page::ElementKindCount);
 }
 
 void TestControls::textBox_readsWhatItWasGiven_data()

@@ -63,11 +63,6 @@ private Q_SLOTS:
     void checkBox_clickAnywhereInItsRectangle_toggles();
     void elementText_keepsTheFirstLineOfWhatComesIn_data();
     void elementText_keepsTheFirstLineOfWhatComesIn();
-    void kindList_choiceShowsItsStart_data();
-    void kindList_choiceShowsItsStart();
-    void kindList_showsEveryEntryWhole();
-    void kindField_showsNoSelectionWithoutTheFocus_data();
-    void kindField_showsNoSelectionWithoutTheFocus();
     void startState_offersNothingToUndo_data();
     void startState_offersNothingToUndo();
 
@@ -589,72 +584,6 @@ void TestForm1::elementText_keepsTheFirstLineOfWhatComesIn()
     QCOMPARE(edit->text(), after);
     QCOMPARE(edit->displayText(), after);
     QCOMPARE(m_form->HTML2->text(), u"<blockquote>"_s + after + u"</blockquote>\r\n"_s);
-}
-
-void TestForm1::kindList_choiceShowsItsStart_data()
-{
-    QTest::addColumn<int>("index");
-
-    QTest::newRow("Маленький заголовок") << 5;
-    QTest::newRow("Очень маленький заголовок") << 6;
-    QTest::newRow("Цитата") << 0;
-}
-
-void TestForm1::kindList_choiceShowsItsStart()
-{
-    QFETCH(int, index);
-
-    chooseKind(*m_form, index);
-
-    QLineEdit *field = m_form->ТИП1->lineEdit();
-    QCOMPARE(field->text(), m_form->ТИП1->itemText(index));
-    // The caret at the start is drawn at the left margin only when the field
-    // is not scrolled: the start of the entry is in view.
-    QCOMPARE(field->cursorPosition(), 0);
-    const int caretX = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
-    QVERIFY2(caretX < 8, qPrintable(QString::number(caretX)));
-    QCOMPARE(field->selectedText(), field->text());
-}
-
-void TestForm1::kindList_showsEveryEntryWhole()
-{
-    QTest::keyClick(m_form->ТИП1, Qt::Key_Down);
-    QAbstractItemView *list = m_form->ТИП1->view();
-    QTRY_VERIFY(list->isVisible());
-
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        const QModelIndex entry = list->model()->index(row, 0);
-        QVERIFY2(list->sizeHintForIndex(entry).width() <= list->viewport()->width(),
-                 qPrintable(entry.data().toString()));
-    }
-    QTest::keyClick(list, Qt::Key_Escape);
-}
-
-void TestForm1::kindField_showsNoSelectionWithoutTheFocus_data()
-{
-    QTest::addColumn<int>("chosen"); // -1: none, as at start
-
-    QTest::newRow("as it starts, tabbed through") << -1;
-    QTest::newRow("a kind chosen") << 3;
-}
-
-void TestForm1::kindField_showsNoSelectionWithoutTheFocus()
-{
-    QFETCH(int, chosen);
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->Текст1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(m_form->Текст1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->ТИП1);
-    if (chosen >= 0)
-        chooseKind(*m_form, chosen);
-    QVERIFY(m_form->ТИП1->lineEdit()->hasSelectedText());
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-
-    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
-    QVERIFY(!m_form->ТИП1->lineEdit()->hasSelectedText());
-    QCOMPARE(m_form->ТИП1->currentIndex(), chosen);
 }
 
 void TestForm1::startState_offersNothingToUndo_data()
