@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The body box beside Qt's own QPlainTextEdit, set up alike (font, margin,
 // width, wrap): the same steps on both, and what a user meets compared.
-// The box holds a long line in pieces (ui/pieces.h); nothing of them may
+// The box holds a long line in pieces (pieces.h); nothing of them may
 // show: the rows a paragraph wraps into, where the caret goes, what a click
 // finds, what a screen reader reads as a line.
 
