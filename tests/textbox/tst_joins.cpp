@@ -74,12 +74,19 @@ struct Pieces
 
 } // namespace
 
-void TestJoins::wordMove_data()
+// A line marked with its joins, an offset, a direction, and where a move
+// or a search from there lands.
+void addFindColumns()
 {
     QTest::addColumn<QString>("marked");
     QTest::addColumn<qsizetype>("from");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<qsizetype>("expected");
+}
+
+void TestJoins::wordMove_data()
+{
+    addFindColumns();
 
     // "один два три": words at 0, 5 and 9.
     QTest::newRow("forward, the word cut") << u"од|ин два три"_s << qsizetype(0) << true << qsizetype(5);
@@ -97,21 +104,24 @@ void TestJoins::wordMove_data()
         << u"один\nдв|а"_s << qsizetype(5) << false << qsizetype(4);
 }
 
-void TestJoins::wordMove()
+// Where `find` lands from the row's offset, in the row's line.
+void compareFound(int (*find)(const QTextDocument *document, int position, bool forward))
 {
     QFETCH(QString, marked);
     QFETCH(qsizetype, from);
     QFETCH(bool, forward);
     const Pieces line(marked);
-    QTEST(line.offsetOf(WordMove(&line.document, line.positionOf(from), forward)), "expected");
+    QTEST(line.offsetOf(find(&line.document, line.positionOf(from), forward)), "expected");
+}
+
+void TestJoins::wordMove()
+{
+    compareFound(WordMove);
 }
 
 void TestJoins::wordEdge_data()
 {
-    QTest::addColumn<QString>("marked");
-    QTest::addColumn<qsizetype>("from");
-    QTest::addColumn<bool>("forward");
-    QTest::addColumn<qsizetype>("expected");
+    addFindColumns();
 
     QTest::newRow("end of a word cut") << u"од|ин два"_s << qsizetype(1) << true << qsizetype(4);
     QTest::newRow("start of a word cut") << u"один д|в|а"_s << qsizetype(7) << false << qsizetype(5);
@@ -120,11 +130,7 @@ void TestJoins::wordEdge_data()
 
 void TestJoins::wordEdge()
 {
-    QFETCH(QString, marked);
-    QFETCH(qsizetype, from);
-    QFETCH(bool, forward);
-    const Pieces line(marked);
-    QTEST(line.offsetOf(WordEdge(&line.document, line.positionOf(from), forward)), "expected");
+    compareFound(WordEdge);
 }
 
 // A line is all its pieces, and no more: not the lines around it.
