@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QScopeGuard>
+#include <QWindow>
 
 #include <exception>
 
@@ -59,7 +60,6 @@ TForm1::TForm1(QWidget *parent)
 {
     InstallAccessibility();
     setWindowTitle(u"Form1"_s);
-    setWindowIcon(ApplicationIcon());
     // Every control inherits the window's font; the layout is in logical
     // pixels, so the font is too (12 px is 9 pt at 96 DPI).
     QFont font(u"Segoe UI"_s);
@@ -127,6 +127,30 @@ void TForm1::fillInitialTexts()
     HTML3->setText(page::TextFromLines(page::TailTemplate));
     HTML->setText(page::TextFromLines({u"HTML"_s}));
     РазмерШрифта->setValue(0);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_iconGiven && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The icon only once the window is drawn, which its first exposure
+    // does, and the events that came with it are handled: decoding its
+    // images (and finding Qt's image readers) would take a tenth of the
+    // start-up before the first frame, for a picture the window itself does
+    // not show. (A timer of no interval fires after the events waiting.)
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_iconGiven) {
+        m_iconGiven = true;
+        watched->removeEventFilter(this);
+        m_iconTimer.callOnTimeout(this, [this] { setWindowIcon(ApplicationIcon()); });
+        m_iconTimer.setSingleShot(true);
+        m_iconTimer.start(0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -74,6 +75,8 @@ public:
     std::unique_ptr<SaveDialog> SaveDialog1;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -86,4 +89,7 @@ private:
     void connectCommand(QPushButton *button, Command command);
     // The one place where an error escaping a command is caught and shown.
     void run(const std::function<void()> &command);
+
+    bool m_iconGiven = false;
+    QTimer m_iconTimer;
 };

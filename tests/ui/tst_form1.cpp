@@ -140,7 +140,8 @@ void TestForm1::startState_controls()
     for (int i = 0; i < m_form->ТИП1->count(); ++i)
         entries << m_form->ТИП1->itemText(i);
     QCOMPARE(entries, kinds);
-    QVERIFY(!m_form->windowIcon().isNull());
+    // Given once the window is drawn.
+    QTRY_VERIFY(!m_form->windowIcon().isNull());
     // Button2 lies in front of Panel2.
     QCOMPARE(m_form->childAt(10, 420), m_form->Button2);
 }
