@@ -8,6 +8,11 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace page {
 
 namespace {
@@ -46,17 +51,61 @@ qint64 utf8Length(QStringView text)
     return length;
 }
 
+// The slices `text` is encoded in, a batch at a time.
+std::vector<QStringView> nextSlices(QStringView text, qsizetype &pos, std::size_t count)
+{
+    std::vector<QStringView> slices;
+    while (slices.size() < count && pos < text.size()) {
+        slices.push_back(sliceAt(text, pos));
+        pos += slices.back().size();
+    }
+    return slices;
+}
+
+// Encodes each slice into its buffer, the first on this thread and the
+// others on threads of their own (where the system gives none, here too);
+// returns where each buffer's bytes end.
+std::vector<const char *> encodeEach(const std::vector<QStringView> &slices,
+                                     std::vector<QByteArray> &buffers)
+{
+    std::vector<const char *> ends(slices.size());
+    const auto encode = [&](std::size_t i) {
+        // Stateless, so a lone surrogate becomes U+FFFD (EF BF BD) wherever
+        // it stands, at a slice's edge and at the very end of the page too.
+        QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        ends[i] = toUtf8.appendToBuffer(buffers[i].data(), slices[i]);
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < slices.size(); ++i) {
+        try {
+            threads.emplace_back(encode, i);
+        } catch (const std::system_error &) {
+            encode(i);
+        }
+    }
+    encode(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    return ends;
+}
+
+// The text as UTF-8, a few slices at once: encoding is most of what a save
+// asks of the processor (a 64 MB page of Cyrillic takes some 75 ms on one
+// core), and the slices do not depend on one another. They are written in
+// order, each as soon as its batch is encoded.
 void writeUtf8(detail::PageDestination &destination, QStringView text)
 {
-    // Stateless, so a lone surrogate becomes U+FFFD (EF BF BD) wherever it
-    // stands, at the very end of the page too.
-    QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray buffer(toUtf8.requiredSpace(SliceLength), Qt::Uninitialized);
+    const std::size_t batch =
+        text.size() > SliceLength ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1;
+    QStringEncoder sizing(QStringConverter::Utf8);
+    std::vector<QByteArray> buffers;
+    for (std::size_t i = 0; i < batch; ++i)
+        buffers.emplace_back(sizing.requiredSpace(SliceLength), Qt::Uninitialized);
     for (qsizetype pos = 0; pos < text.size();) {
-        const QStringView slice = sliceAt(text, pos);
-        const char *end = toUtf8.appendToBuffer(buffer.data(), slice);
-        destination.write(buffer.constData(), end - buffer.constData());
-        pos += slice.size();
+        const std::vector<QStringView> slices = nextSlices(text, pos, batch);
+        const std::vector<const char *> ends = encodeEach(slices, buffers);
+        for (std::size_t i = 0; i < slices.size(); ++i)
+            destination.write(buffers[i].constData(), ends[i] - buffers[i].constData());
     }
 }
 

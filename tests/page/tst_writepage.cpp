@@ -118,6 +118,16 @@ void TestWritePage::writePage_bytes_data()
         << highAtBoundary
         << QByteArray("\xEF\xBB\xBF") + QByteArray((1 << 20) - 1, 'a') + QByteArray("\xEF\xBF\xBD")
         << QByteArray();
+    // Slices are encoded a few at once: every one comes out, in its place,
+    // over more batches than any machine encodes at once, a pair straddling
+    // a slice boundary inside a batch and another between batches.
+    QString slices;
+    for (char16_t letter = u'а'; letter < u'а' + 9; ++letter)
+        slices += QString(1 << 20, QChar(letter));
+    slices.replace((1 << 20) - 1, 2, u"😀"_s);
+    slices.replace(4 * (1 << 20) - 1, 2, u"😀"_s);
+    QTest::newRow("many slices, each in its place")
+        << slices << withByteOrderMark(slices) << QByteArray();
     // A lone surrogate is no character: it is saved as U+FFFD.
     QTest::newRow("lone high surrogate at the end") << u"a"_s + QChar(0xD83D)
                                                     << QByteArray("\xEF\xBB\xBF"
