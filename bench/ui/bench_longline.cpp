@@ -251,7 +251,6 @@ Cost pasteApart(bool qts)
     return {figures.value(0).toDouble(), figures.value(1).toLongLong()};
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -3,9 +3,8 @@
 // a body of headings and paragraphs, the tail), until the window has shown
 // it, against cat reading the same file to nowhere; then until the rest of
 // the body is in, and the longest the window waited for an event on the way;
-// and the time from a
-// click on Save to the dialog, with a 60 MB page and with the page a new
-// window holds. Medians of interleaved runs, the file in the page cache.
+// and the time from a click on Save to the dialog, with a 60 MB page and
+// with the page a new window holds. Medians of interleaved runs, the file in the page cache.
 // Ends with the figures open_vs_cat and save_dialog_big_vs_small.
 
 #include "Unit1.h"
@@ -59,7 +58,8 @@ Opening openingOf(const QString &path)
     while (form.HTML2->isFilling()) {
         const double before = timer.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();
-        opening.longestPauseMs = std::max(opening.longestPauseMs, timer.nsecsElapsed() / 1e6 - before);
+        opening.longestPauseMs =
+            std::max(opening.longestPauseMs, timer.nsecsElapsed() / 1e6 - before);
     }
     opening.filledMs = timer.nsecsElapsed() / 1e6;
     return opening;

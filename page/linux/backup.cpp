@@ -88,7 +88,8 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
     // Where the saver may not give it away, or the file system keeps no
     // owners (FUSE's FAT: ENOSYS), it stays the saver's, in a folder closed
     // to others or beside the page.
-    if (::fchown(file.handle(), status.st_uid, status.st_gid) != 0 && errno != EPERM && errno != ENOSYS)
+    if (::fchown(file.handle(), status.st_uid, status.st_gid) != 0 && errno != EPERM
+        && errno != ENOSYS)
         return false;
     if (::fsync(file.handle()) != 0)
         return false;

@@ -109,7 +109,8 @@ public:
 
     void commit() override
     {
-        if ((m_earlier && !m_earlier->giveAfterWriting(m_file.handle())) || ::fsync(m_file.handle()) != 0)
+        if ((m_earlier && !m_earlier->giveAfterWriting(m_file.handle()))
+            || ::fsync(m_file.handle()) != 0)
             throw streamWriteError();
         // Only a page known to be on disk takes the name.
         if (!(m_earlier ? m_file.replace(m_walked.name) : m_file.link(m_walked.name)))
@@ -251,7 +252,8 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath wa
     found.replaceable = !folderKeepsNames && !mountPoint(walked);
     found.readable = page.readable;
     if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
-        std::optional<NewFile> file = NewFile::create({walked.folder.get(), walked.folderPath}, 0600);
+        std::optional<NewFile> file =
+            NewFile::create({walked.folder.get(), walked.folderPath}, 0600);
         if (file && metadata.giveBeforeWriting(file->handle()))
             return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
                                                         std::move(metadata));

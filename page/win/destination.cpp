@@ -241,7 +241,8 @@ public:
 
     bool putBack() override
     {
-        return copyContents(m_backup->file->handle(), page(), m_page.size()) && finish(m_page.size());
+        return copyContents(m_backup->file->handle(), page(), m_page.size())
+            && finish(m_page.size());
     }
 
     QString removeBackup() override

@@ -264,34 +264,31 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy_data()
     QTest::newRow("sync fails when the disk fills on write-back")
         << DiskFault{.disk = ScratchMount::Ext4OverFullBacking,
                      .newLength = 8 << 20}; // lands in the page cache, fails on its way to the disk
-    QTest::newRow("read-only file system")
-        << DiskFault{.disk = ScratchMount::Tmpfs,
-                     .bringAbout = [](const QString &, ScratchMount *mount,
-                                      std::optional<syscalls::HookGuard> &) {
-                         return mount->remountReadOnly();
-                     },
-                     .error = EROFS};
+    QTest::newRow("read-only file system") << DiskFault{
+        .disk = ScratchMount::Tmpfs,
+        .bringAbout = [](const QString &, ScratchMount *mount,
+                         std::optional<syscalls::HookGuard> &) { return mount->remountReadOnly(); },
+        .error = EROFS};
     QTest::newRow("immutable page")
         << DiskFault{.bringAbout = immutable, .leavesPageImmutable = true, .error = EPERM};
-    QTest::newRow("full disk, page written in place")
-        << DiskFault{.disk = ScratchMount::Tmpfs,
-                     .newLength = 8 << 20,
-                     .bringAbout = [](const QString &path, ScratchMount *,
-                                      std::optional<syscalls::HookGuard> &hook) {
-                         // No room for the new page: not one byte of it
-                         // reaches the page.
-                         struct stat page;
-                         if (!hardLinkBeside(path, u"other"_s)
-                             || ::stat(nameOf(path).constData(), &page) != 0)
-                             return false;
-                         hook.emplace([inode = page.st_ino](const syscalls::Event &event) {
-                             struct stat status;
-                             if (event.call == syscalls::Call::Write
-                                 && ::fstat(event.fd, &status) == 0 && status.st_ino == inode)
-                                 QFAIL("a byte was written to the page with no room for it");
-                         });
-                         return true;
-                     }};
+    QTest::newRow("full disk, page written in place") << DiskFault{
+        .disk = ScratchMount::Tmpfs,
+        .newLength = 8 << 20,
+        .bringAbout = [](const QString &path, ScratchMount *,
+                         std::optional<syscalls::HookGuard> &hook) {
+            // No room for the new page: not one byte of it
+            // reaches the page.
+            struct stat page;
+            if (!hardLinkBeside(path, u"other"_s) || ::stat(nameOf(path).constData(), &page) != 0)
+                return false;
+            hook.emplace([inode = page.st_ino](const syscalls::Event &event) {
+                struct stat status;
+                if (event.call == syscalls::Call::Write && ::fstat(event.fd, &status) == 0
+                    && status.st_ino == inode)
+                    QFAIL("a byte was written to the page with no room for it");
+            });
+            return true;
+        }};
     QTest::newRow("full disk, no room for old and new page")
         << DiskFault{.disk = ScratchMount::Tmpfs, .earlierSize = 3 << 20, .newLength = 2 << 20};
     // ext2 reserves no room: the disk fills halfway through the page.
@@ -303,20 +300,18 @@ void TestReplace::diskFault_keepsEarlierPageAndSaysWhy_data()
                          return hardLinkBeside(path, u"other"_s) && mount->fillLeaving(20000);
                      }};
     // The page made immutable between its last byte and the rename.
-    QTest::newRow("rename refused")
-        << DiskFault{.bringAbout =
-                         [](const QString &path, ScratchMount *,
-                            std::optional<syscalls::HookGuard> &hook) {
-                             hook.emplace([path](const syscalls::Event &event) {
-                                 if (event.call == syscalls::Call::Rename
-                                     && QFileInfo(QFile::decodeName(event.name)).fileName()
-                                         == u"index.html"_s)
-                                     setImmutable(path, true);
-                             });
-                             return true;
-                         },
-                     .leavesPageImmutable = true,
-                     .error = EPERM};
+    QTest::newRow("rename refused") << DiskFault{
+        .bringAbout =
+            [](const QString &path, ScratchMount *, std::optional<syscalls::HookGuard> &hook) {
+                hook.emplace([path](const syscalls::Event &event) {
+                    if (event.call == syscalls::Call::Rename
+                        && QFileInfo(QFile::decodeName(event.name)).fileName() == u"index.html"_s)
+                        setImmutable(path, true);
+                });
+                return true;
+            },
+        .leavesPageImmutable = true,
+        .error = EPERM};
 }
 
 void TestReplace::diskFault_keepsEarlierPageAndSaysWhy()

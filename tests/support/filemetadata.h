@@ -58,7 +58,8 @@ inline QStringList metadataOf(const QString &path)
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
         return {QStringLiteral("missing")};
-    QStringList metadata{QStringLiteral("owner %1 group %2 mode %3 names %4 flags %5").arg(status.st_uid)
+    QStringList metadata{QStringLiteral("owner %1 group %2 mode %3 names %4 flags %5")
+                             .arg(status.st_uid)
                              .arg(status.st_gid)
                              .arg(status.st_mode, 0, 8)
                              .arg(status.st_nlink)

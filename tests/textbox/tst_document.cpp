@@ -41,16 +41,18 @@ void TestDocument::findBreak_data()
     QTest::addColumn<BlockBreak>("kind");
 
     const auto none = BlockBreak::BoxForm;
-    QTest::newRow("none: the end") << u"абв"_s << qsizetype(0) << qsizetype(3) << qsizetype(0) << none;
-    QTest::newRow("CR LF, one break") << u"а\r\nб"_s << qsizetype(0) << qsizetype(1) << qsizetype(2)
-                                      << BlockBreak::CrLf;
-    QTest::newRow("LF") << u"а\nб"_s << qsizetype(0) << qsizetype(1) << qsizetype(1) << BlockBreak::Lf;
+    QTest::newRow("none: the end")
+        << u"абв"_s << qsizetype(0) << qsizetype(3) << qsizetype(0) << none;
+    QTest::newRow("CR LF, one break")
+        << u"а\r\nб"_s << qsizetype(0) << qsizetype(1) << qsizetype(2) << BlockBreak::CrLf;
+    QTest::newRow("LF") << u"а\nб"_s << qsizetype(0) << qsizetype(1) << qsizetype(1)
+                        << BlockBreak::Lf;
     QTest::newRow("a lone CR") << u"а\rб"_s << qsizetype(0) << qsizetype(1) << qsizetype(1)
                                << BlockBreak::Cr;
     QTest::newRow("a CR last") << u"а\r"_s << qsizetype(0) << qsizetype(1) << qsizetype(1)
                                << BlockBreak::Cr;
-    QTest::newRow("LF CR: two breaks") << u"а\n\rб"_s << qsizetype(0) << qsizetype(1)
-                                       << qsizetype(1) << BlockBreak::Lf;
+    QTest::newRow("LF CR: two breaks")
+        << u"а\n\rб"_s << qsizetype(0) << qsizetype(1) << qsizetype(1) << BlockBreak::Lf;
     QTest::newRow("U+2029") << u"а\u2029б"_s << qsizetype(0) << qsizetype(1) << qsizetype(1)
                             << BlockBreak::ParagraphSeparator;
     QTest::newRow("U+FDD0") << u"а\uFDD0"_s << qsizetype(0) << qsizetype(1) << qsizetype(1)
@@ -58,12 +60,12 @@ void TestDocument::findBreak_data()
     QTest::newRow("U+FDD1") << u"а\uFDD1"_s << qsizetype(0) << qsizetype(1) << qsizetype(1)
                             << BlockBreak::FrameEnd;
     // The document keeps U+2028 inside its block.
-    QTest::newRow("U+2028 is none") << u"а\u2028б"_s << qsizetype(0) << qsizetype(3)
-                                    << qsizetype(0) << none;
-    QTest::newRow("from after the first") << u"а\r\nб\nв"_s << qsizetype(3) << qsizetype(4)
-                                          << qsizetype(1) << BlockBreak::Lf;
-    QTest::newRow("from the LF of a CR LF") << u"а\r\nб"_s << qsizetype(2) << qsizetype(2)
-                                            << qsizetype(1) << BlockBreak::Lf;
+    QTest::newRow("U+2028 is none")
+        << u"а\u2028б"_s << qsizetype(0) << qsizetype(3) << qsizetype(0) << none;
+    QTest::newRow("from after the first")
+        << u"а\r\nб\nв"_s << qsizetype(3) << qsizetype(4) << qsizetype(1) << BlockBreak::Lf;
+    QTest::newRow("from the LF of a CR LF")
+        << u"а\r\nб"_s << qsizetype(2) << qsizetype(2) << qsizetype(1) << BlockBreak::Lf;
 }
 
 void TestDocument::findBreak()
@@ -86,8 +88,7 @@ void TestDocument::pieceEnd_data()
     QTest::addColumn<qsizetype>("expected");
 
     const qsizetype whole = PieceLength;
-    QTest::newRow("short enough: the whole rest")
-        << QString(whole, u'ж') << qsizetype(0) << whole;
+    QTest::newRow("short enough: the whole rest") << QString(whole, u'ж') << qsizetype(0) << whole;
     // Words of 6 characters: the last word start at or before the piece's
     // length.
     QTest::newRow("words: at the last word start")
@@ -123,7 +124,8 @@ void TestDocument::partEnd_data()
     QTest::addColumn<qsizetype>("expected");
 
     // Parts of 10 characters.
-    QTest::newRow("the rest shorter than a part") << u"0123456789"_s << qsizetype(0) << qsizetype(10);
+    QTest::newRow("the rest shorter than a part")
+        << u"0123456789"_s << qsizetype(0) << qsizetype(10);
     QTest::newRow("after the next break") << u"0123456789ab\ncd"_s << qsizetype(0) << qsizetype(13);
     QTest::newRow("after a CR LF the part's length ends inside")
         << u"012345678\r\nabcd"_s << qsizetype(0) << qsizetype(11);

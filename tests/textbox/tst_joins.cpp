@@ -89,15 +89,20 @@ void TestJoins::wordMove_data()
     addFindColumns();
 
     // "один два три": words at 0, 5 and 9.
-    QTest::newRow("forward, the word cut") << u"од|ин два три"_s << qsizetype(0) << true << qsizetype(5);
-    QTest::newRow("forward, the space cut") << u"один|| два три"_s << qsizetype(1) << true << qsizetype(5);
-    QTest::newRow("forward, from a join") << u"один |два три"_s << qsizetype(5) << true << qsizetype(9);
+    QTest::newRow("forward, the word cut")
+        << u"од|ин два три"_s << qsizetype(0) << true << qsizetype(5);
+    QTest::newRow("forward, the space cut")
+        << u"один|| два три"_s << qsizetype(1) << true << qsizetype(5);
+    QTest::newRow("forward, from a join")
+        << u"один |два три"_s << qsizetype(5) << true << qsizetype(9);
     QTest::newRow("forward, over a word in many pieces")
         << u"один д|в|а три"_s << qsizetype(5) << true << qsizetype(9);
-    QTest::newRow("back, the word cut") << u"один дв|а три"_s << qsizetype(8) << false << qsizetype(5);
+    QTest::newRow("back, the word cut")
+        << u"один дв|а три"_s << qsizetype(8) << false << qsizetype(5);
     QTest::newRow("back, over many pieces")
         << u"о|д|и|н|    |два"_s << qsizetype(8) << false << qsizetype(0);
-    QTest::newRow("forward, to the line's end") << u"один д|ва"_s << qsizetype(6) << true << qsizetype(8);
+    QTest::newRow("forward, to the line's end")
+        << u"один д|ва"_s << qsizetype(6) << true << qsizetype(8);
     QTest::newRow("forward, over the line break, as Qt")
         << u"од|ин\nдва"_s << qsizetype(4) << true << qsizetype(5);
     QTest::newRow("back, over the line break, as Qt")
@@ -124,7 +129,8 @@ void TestJoins::wordEdge_data()
     addFindColumns();
 
     QTest::newRow("end of a word cut") << u"од|ин два"_s << qsizetype(1) << true << qsizetype(4);
-    QTest::newRow("start of a word cut") << u"один д|в|а"_s << qsizetype(7) << false << qsizetype(5);
+    QTest::newRow("start of a word cut")
+        << u"один д|в|а"_s << qsizetype(7) << false << qsizetype(5);
     QTest::newRow("at the edge already") << u"од|ин два"_s << qsizetype(4) << true << qsizetype(4);
 }
 

@@ -34,7 +34,6 @@ private Q_SLOTS:
     void numberBox_keys();
     void numberBox_wheel_changesNothing();
 
-
     void textBox_readsWhatItWasGiven_data();
     void textBox_readsWhatItWasGiven();
     void textBox_copyAndPaste_keepEveryBreak_data();
