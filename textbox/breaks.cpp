@@ -55,7 +55,9 @@ BlockBreak BreakBefore(const QTextBlock &block)
 
 bool ContinuesLine(const QTextBlock &block)
 {
-    return block.isValid() && BreakBefore(block) == BlockBreak::Soft;
+    // The first block continues nothing, whatever its format says: the walks
+    // back over a line's pieces stop there.
+    return block.isValid() && BreakBefore(block) == BlockBreak::Soft && block.previous().isValid();
 }
 
 QStringView BreakTextBefore(const QTextBlock &block, BlockBreak boxForm)
@@ -120,7 +122,9 @@ BreakKeeper::BreakKeeper(const QTextCursor &removal)
         return;
     const QTextDocument *document = removal.document();
     const QTextBlock first = document->findBlock(removal.selectionStart());
-    if (removal.selectionStart() != first.position() || first == document->firstBlock()
+    // The first block too: it keeps having no break before it, where the
+    // next block would bring its own (a piece's join, say) to the top.
+    if (removal.selectionStart() != first.position()
         || removal.selectionEnd() < first.position() + first.length())
         return;
     m_start.emplace(removal);

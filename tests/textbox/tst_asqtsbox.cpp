@@ -166,6 +166,8 @@ private Q_SLOTS:
     void drawn_asQtsBox();
     void undoSteps_asQtsBox_data();
     void undoSteps_asQtsBox();
+    void selectionFromTheTop_removed_asQtsBox_data();
+    void selectionFromTheTop_removed_asQtsBox();
 };
 
 void TestAsQtsBox::rows_asQtsBox_data()
@@ -363,6 +365,44 @@ void TestAsQtsBox::undoSteps_asQtsBox()
     }
     QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
     QCOMPARE(steps[0], steps[1]);
+}
+
+void TestAsQtsBox::selectionFromTheTop_removed_asQtsBox_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("Delete") << QKeySequence(Qt::Key_Delete) << QString();
+    QTest::newRow("Backspace") << QKeySequence(Qt::Key_Backspace) << QString();
+    QTest::newRow("Cut") << QKeySequence(QKeySequence::Cut) << QString();
+    QTest::newRow("typed over") << QKeySequence() << u"ж"_s;
+}
+
+// A selection from the first line down into a long paragraph, across the
+// break and the paragraph's first join, taken away: the first line then
+// starts with a piece of the paragraph, which goes on no line before it.
+void TestAsQtsBox::selectionFromTheTop_removed_asQtsBox()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, typed);
+    const Boxes boxes(u"<p>\n"_s + paragraphOf(3000), 517);
+    QList<QVariant> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        for (int row = 0; row < 20; ++row)
+            QTest::keyClick(box, Qt::Key_Down, Qt::ShiftModifier);
+        if (typed.isEmpty())
+            QTest::keySequence(box, key);
+        else
+            typeText(box, typed);
+        seen[i] << textOf(box) << caretOffset(box);
+        // And the rows it shows then, as Down walks them.
+        seen[i] << QVariant::fromValue(walk(box).starts);
+    }
+    seen[0][0] = seen[0][0].toString().replace(u"\r\n"_s, u"\n"_s);
+    QCOMPARE(seen[0], seen[1]);
 }
 
 QTEST_MAIN(TestAsQtsBox)
