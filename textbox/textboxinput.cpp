@@ -195,7 +195,7 @@ void TextBox::keepClickSelection(QPoint at)
     // joins, a word or a line at a time, as Qt's box grows its own.
     const auto [start, end, byLine] = *m_clickSelection;
     const int under = positionAt(at);
-    const auto edge = [&](bool forward) {
+    const auto edge = [&, byLine = byLine](bool forward) {
         if (!byLine)
             return WordEdge(document(), under, forward);
         const auto [lineStart, lineEnd] = LineAround(document(), under);
