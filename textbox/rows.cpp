@@ -94,12 +94,12 @@ Row Row::previous() const
     return before.isValid() ? Row({before, lastLine(before)}) : Row();
 }
 
-int Row::positionAt(qreal x) const
+int Row::positionAt(qreal x, QTextLine::CursorPosition edge) const
 {
     auto part = m_parts.cbegin();
     while (part + 1 != m_parts.cend() && lineOf(*(part + 1)).x() <= x)
         ++part;
-    const int position = part->block.position() + lineOf(*part).xToCursor(x);
+    const int position = part->block.position() + lineOf(*part).xToCursor(x, edge);
     // Past the end of a row that wraps where a piece ends: where End puts
     // the caret, as Qt's hit test does on any row that wraps.
     return part + 1 == m_parts.cend() && position == end() ? endForCaret() : position;

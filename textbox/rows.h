@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QTextBlock>
+#include <QTextLine>
 
 class QKeyEvent;
 class QTextCursor;
@@ -32,8 +33,10 @@ public:
     // Whether it ends where a piece does, the next piece starting a row.
     bool endsAtJoin() const;
 
-    // The position a caret at `x` (in the blocks' layout) takes in it.
-    int positionAt(qreal x) const;
+    // The position a caret at `x` (in the blocks' layout) takes in it: the
+    // nearer edge of the character there, or (in overwrite mode, as Qt's
+    // box hits) its start.
+    int positionAt(qreal x, QTextLine::CursorPosition edge = QTextLine::CursorBetweenCharacters) const;
     int start() const;
     int end() const;
     // As Qt's End takes a row's end: before a space at which it wraps.

@@ -303,7 +303,10 @@ int TextBox::positionAt(QPoint point) const
     const QRect band = cursorRect(hit);
     if (point.y() < band.top() || point.y() > band.bottom())
         return hit.position();
-    return Row::at(document(), hit.position()).positionAt(point.x() - contentOffset().x());
+    return Row::at(document(), hit.position())
+        .positionAt(point.x() - contentOffset().x(),
+                    overwriteMode() ? QTextLine::CursorOnCharacter
+                                    : QTextLine::CursorBetweenCharacters);
 }
 
 } // namespace textbox
