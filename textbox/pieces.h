@@ -13,8 +13,13 @@ class QTextDocument;
 
 namespace textbox {
 
-// The most characters a new piece holds.
-inline constexpr qsizetype PieceLength = 512;
+// The most characters a new piece holds. A build may make it tiny
+// (HTMLPAGE_PIECE_LENGTH), so that a fuzzer meets joins everywhere.
+#ifndef HTMLPAGE_PIECE_LENGTH
+#define HTMLPAGE_PIECE_LENGTH 512
+#endif
+inline constexpr qsizetype PieceLength = HTMLPAGE_PIECE_LENGTH;
+static_assert(PieceLength >= 8, "a piece holds a few characters at least");
 // A block that an edit makes longer than this is cut into pieces.
 inline constexpr qsizetype LongestBlock = 4 * PieceLength;
 

@@ -1,0 +1,701 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sidebyside.h"
+
+#include "breaks.h"
+#include "textbox.h"
+#include "textboxaccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMap>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace fuzz {
+
+namespace {
+
+// Where the boxes are knowingly left to differ from Qt's, one line each:
+// - Shift+Enter: the program makes a line break (a page has one kind); Qt's
+//   box a U+2028. Qt's box is sent Enter instead.
+// - Copy: Qt's box puts every no-break space on the clipboard as a space
+//   (QTextDocumentFragment::toPlainText); its copy here keeps the text.
+// - A screen reader's edit: the program leaves the caret after it, as
+//   typing would; Qt's box leaves it where the edit pushed it. Qt's is put
+//   after the edit too.
+// - A change of width: Qt's box keeps the number of the row at the top,
+//   which then shows other text; the program keeps the piece there. Both
+//   are scrolled from the top to the caret after it.
+// - Drags that move text, and the context menu, are not driven here: the
+//   offscreen platform drags nothing, and a menu runs a loop of its own.
+
+const QString Prose = u"Съешь же ещё этих мягких французских булок, да выпей чаю. "_s;
+
+QString repeatedTo(const QString &unit, qsizetype length)
+{
+    return unit.repeated(length / unit.size() + 1).left(length);
+}
+
+// Reads an input a byte at a time; past its end, zeros.
+class Bytes
+{
+public:
+    explicit Bytes(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+    int next() { return atEnd() ? 0 : quint8(m_bytes.at(m_at++)); }
+    int pick(int count) { return next() % count; }
+
+private:
+    const QByteArray &m_bytes;
+    qsizetype m_at = 0;
+};
+
+// A run of a line, or a break, of the kinds pages and pastes hold.
+QString segment(int kind, qsizetype length)
+{
+    switch (kind) {
+    case 0:
+        return repeatedTo(Prose, length);
+    case 1:
+        return QString(length, u'ж'); // no chance to wrap
+    case 2:
+        return u"\r\n"_s;
+    case 3:
+        return u"\n"_s;
+    case 4:
+        return u"\r"_s;
+    case 5:
+        return u"\u2028"_s;
+    case 6:
+        return repeatedTo(u"😀"_s, length / 8 * 2);
+    case 7:
+        return repeatedTo(u"слово\u00A0"_s, length);
+    case 8:
+        return repeatedTo(u"e\u0301"_s, length / 8 * 2);
+    case 9:
+        return u"\u2029"_s;
+    default:
+        return u"<p>"_s;
+    }
+}
+
+QString textFrom(Bytes &bytes, int segments)
+{
+    QString text;
+    for (int i = 0; i < segments && text.size() < 40000; ++i) {
+        const int kind = bytes.pick(11);
+        text += segment(kind, qsizetype(bytes.next()) * 40);
+    }
+    return text;
+}
+
+// Every break, of whatever form, as one LF: the text as Qt's box holds it.
+QString oneUnitBreaks(QStringView text)
+{
+    QString units;
+    units.reserve(text.size());
+    for (qsizetype from = 0;;) {
+        const textbox::BreakInText found = textbox::FindBreak(text, from);
+        units += text.sliced(from, found.position - from);
+        if (found.length == 0)
+            return units;
+        units += u'\n';
+        from = found.position + found.length;
+    }
+}
+
+QStringList formsOf(QStringView text)
+{
+    QStringList forms;
+    for (qsizetype from = 0;;) {
+        const textbox::BreakInText found = textbox::FindBreak(text, from);
+        if (found.length == 0)
+            return forms;
+        forms << text.sliced(found.position, found.length).toString();
+        from = found.position + found.length;
+    }
+}
+
+// An offset in the program's text as one in Qt's box's: each break one.
+qsizetype unitOffset(QStringView text, qsizetype offset)
+{
+    qsizetype units = offset;
+    for (qsizetype from = 0;;) {
+        const textbox::BreakInText found = textbox::FindBreak(text, from);
+        if (found.length == 0 || found.position >= offset)
+            return units;
+        units -= found.length - 1;
+        from = found.position + found.length;
+    }
+}
+
+qsizetype programOffset(QStringView text, qsizetype units)
+{
+    qsizetype offset = 0;
+    for (qsizetype from = 0;;) {
+        const textbox::BreakInText found = textbox::FindBreak(text, from);
+        if (found.length == 0 || found.position - from >= units)
+            return offset + units;
+        units -= found.position - from + 1;
+        offset = found.position + found.length;
+        from = offset;
+        if (units <= 0)
+            return offset;
+    }
+}
+
+// Qt's box, as the reference: its copy keeps no-break spaces (see above).
+class ReferenceBox : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        QString text = textCursor().selectedText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        auto *data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+};
+
+QMimeData *copyOf(const QMimeData *data)
+{
+    auto *copy = new QMimeData;
+    if (data) {
+        for (const QString &format : data->formats())
+            copy->setData(format, data->data(format));
+    }
+    return copy;
+}
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+const Qt::Key MovingKeys[] = {Qt::Key_Left,     Qt::Key_Right,     Qt::Key_Up,
+                              Qt::Key_Down,     Qt::Key_Home,      Qt::Key_End,
+                              Qt::Key_PageUp,   Qt::Key_PageDown,  Qt::Key_Backspace,
+                              Qt::Key_Delete,   Qt::Key_Return,    Qt::Key_Enter};
+
+const QKeySequence::StandardKey StandardKeys[] = {
+    QKeySequence::Undo,           QKeySequence::Redo,
+    QKeySequence::Cut,            QKeySequence::Copy,
+    QKeySequence::Paste,          QKeySequence::SelectAll,
+    QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+    QKeySequence::DeleteEndOfLine, QKeySequence::MoveToStartOfDocument,
+    QKeySequence::MoveToEndOfDocument, QKeySequence::SelectStartOfDocument,
+    QKeySequence::SelectEndOfDocument, QKeySequence::InsertLineSeparator,
+    QKeySequence::MoveToNextWord,  QKeySequence::SelectPreviousWord,
+};
+
+const QString Typed[] = {u"a"_s, u"ж"_s, u" "_s, u"😀"_s, u"\u00A0"_s, u"."_s, u"\u0301"_s};
+
+QString pastedText(int which)
+{
+    switch (which) {
+    case 0:
+        return u"один\r\nдва"_s;
+    case 1:
+        return u"x\ny\rz\r\n"_s;
+    case 2:
+        return repeatedTo(Prose, 3000);
+    case 3:
+        return QString(2500, u'ы');
+    case 4:
+        return u"\u00A0a b\u2028c"_s;
+    default:
+        return u"\n"_s;
+    }
+}
+
+class SideBySide
+{
+public:
+    SideBySide(const QString &text, int width, QString *log)
+        : m_log(log)
+    {
+        m_program->setText(text);
+        m_qts->setPlainText(text);
+        m_qts->setFrameShape(m_program->frameShape());
+        m_qts->document()->setDocumentMargin(m_program->document()->documentMargin());
+        m_qts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_qts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_qts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_qts->setTabChangesFocus(true);
+        m_qts->setFont(m_program->font());
+        m_program->setGeometry(0, 0, width, 300);
+        m_qts->setGeometry(0, 300, width, 300);
+        m_window.resize(1000, 600);
+        m_window.show();
+        m_forms = formsOf(text);
+        // What an input before this one left there.
+        QGuiApplication::clipboard()->clear();
+        connect();
+        remember();
+    }
+
+    QString failure() const { return m_failure; }
+
+    // One action decoded from `bytes`; false once the boxes have parted.
+    bool act(Bytes &bytes)
+    {
+        const int op = bytes.pick(16);
+        switch (op) {
+        case 0:
+        case 1:
+        case 2: {
+            static const Qt::KeyboardModifiers Modifiers[] = {
+                Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                Qt::ControlModifier | Qt::ShiftModifier};
+            const Qt::Key key = MovingKeys[bytes.pick(std::size(MovingKeys))];
+            const Qt::KeyboardModifiers modifiers = Modifiers[bytes.pick(4)];
+            const bool breaks = key == Qt::Key_Return || key == Qt::Key_Enter;
+            QString text;
+            if (breaks && !(modifiers & Qt::ControlModifier))
+                text = u"\r"_s;
+            else if (key == Qt::Key_Backspace)
+                text = u"\b"_s;
+            else if (key == Qt::Key_Delete)
+                text = u"\x7f"_s;
+            press({key, modifiers, text}, u"key %1 %2"_s.arg(int(key), 0, 16).arg(int(modifiers), 0, 16),
+                  breaks ? QStringList{BoxBreak} : QStringList());
+            break;
+        }
+        case 3:
+        case 4: {
+            const QString &typed = Typed[bytes.pick(std::size(Typed))];
+            press({Qt::Key_unknown, Qt::NoModifier, typed}, u"type %1"_s.arg(typed));
+            break;
+        }
+        case 5:
+        case 6: {
+            const QKeySequence::StandardKey standard = StandardKeys[bytes.pick(std::size(StandardKeys))];
+            const QList<QKeySequence> bindings = QKeySequence::keyBindings(standard);
+            if (bindings.isEmpty())
+                break;
+            const QKeyCombination combination = bindings.first()[0];
+            const bool lineSeparator = standard == QKeySequence::InsertLineSeparator;
+            press({combination.key(), combination.keyboardModifiers(), lineSeparator ? u"\r"_s : QString()},
+                  u"standard key %1"_s.arg(int(standard)),
+                  lineSeparator ? QStringList{BoxBreak} : QStringList(),
+                  standard == QKeySequence::Paste);
+            break;
+        }
+        case 7:
+        case 8:
+            click(bytes);
+            break;
+        case 9: {
+            const QString text = pastedText(bytes.pick(6));
+            auto *data = new QMimeData;
+            data->setText(text);
+            QGuiApplication::clipboard()->setMimeData(data);
+            m_programClipboard.reset(copyOf(data));
+            m_qtsClipboard.reset(copyOf(data));
+            m_clipForms.clear();
+            const QKeyCombination paste = QKeySequence::keyBindings(QKeySequence::Paste).first()[0];
+            press({paste.key(), paste.keyboardModifiers(), QString()},
+                  u"paste from elsewhere %1"_s.arg(QDebug::toString(text.left(20))),
+                  QStringList(formsOf(text).size(), BoxBreak), false);
+            break;
+        }
+        case 10:
+            screenReader(bytes);
+            break;
+        case 11: {
+            const int width = 120 + bytes.next() * 3;
+            log(u"width %1"_s.arg(width));
+            for (QPlainTextEdit *box : {(QPlainTextEdit *)m_program.get(), (QPlainTextEdit *)m_qts.get()}) {
+                box->resize(width, box->height());
+                // Qt's box keeps the number of the row at the top, which then
+                // shows other text; the program keeps the piece there. Both
+                // go back to the caret from the top.
+                box->verticalScrollBar()->setValue(0);
+                box->ensureCursorVisible();
+            }
+            break;
+        }
+        case 12: {
+            const QString text = textFrom(bytes, 1 + bytes.pick(3));
+            log(u"append %1 characters"_s.arg(text.size()));
+            expectBreaks(formsOf(text));
+            m_program->appendText(text);
+            QTextCursor cursor = m_qts->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+            m_qts->setTextCursor(cursor);
+            break;
+        }
+        case 13: {
+            // Long enough to go in a part at a time; edited while it does.
+            const QString text = repeatedTo(Prose + u"\r\n"_s, 300000 + bytes.next());
+            log(u"set %1 characters"_s.arg(text.size()));
+            m_program->setText(text);
+            m_qts->setPlainText(text);
+            m_forms = formsOf(text);
+            m_snapshots.clear();
+            break;
+        }
+        case 14:
+            log(u"events"_s);
+            QCoreApplication::processEvents();
+            break;
+        default: {
+            const bool overwrite = bytes.next() & 1;
+            log(u"overwrite %1"_s.arg(overwrite));
+            m_program->setOverwriteMode(overwrite);
+            m_qts->setOverwriteMode(overwrite);
+            break;
+        }
+        }
+        remember();
+        return compare();
+    }
+
+    // What the user meets at the end: each step back the same, down to the
+    // first, and the rows as Down walks them.
+    bool compareToTheEnd()
+    {
+        if (m_program->isFilling())
+            m_program->text();
+        for (int step = 0; step < 400; ++step) {
+            const QString before = m_qts->toPlainText();
+            const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).first()[0];
+            press({undo.key(), undo.keyboardModifiers(), QString()}, u"undo to the start"_s);
+            remember();
+            if (!compare())
+                return false;
+            if (m_qts->toPlainText() == before && !m_qts->document()->isUndoAvailable())
+                break;
+        }
+        return compareRows();
+    }
+
+private:
+    static inline const QString BoxBreak = u"\r\n"_s;
+
+    void log(const QString &line)
+    {
+        if (m_log)
+            *m_log += line + u'\n';
+        m_last = line;
+    }
+
+    // Breaks Qt's box is told of as they go in, in document positions.
+    void connect()
+    {
+        m_mirror = m_qts->document()->toRawText();
+        QObject::connect(m_qts->document(), &QTextDocument::contentsChange, m_qts.get(),
+                         [this](int position, int removed, int added) {
+                             followChange(position, removed, added);
+                         });
+    }
+
+    // The forms of the breaks Qt's box holds, kept as it changes: those it
+    // removes go, those it adds take the forms the action gave them.
+    void followChange(int position, int removed, int added)
+    {
+        QString now = m_qts->document()->toRawText();
+        // The document's count ends with the last block's separator.
+        const qsizetype size = now.size();
+        removed = int(std::min<qsizetype>(removed, m_mirror.size() - position));
+        added = int(std::min<qsizetype>(added, size - position));
+        QStringView gone = QStringView(m_mirror).sliced(position, std::max(removed, 0));
+        QStringView come = QStringView(now).sliced(position, std::max(added, 0));
+        while (!gone.isEmpty() && !come.isEmpty() && gone.front() == come.front()) {
+            gone = gone.sliced(1);
+            come = come.sliced(1);
+            ++position;
+        }
+        while (!gone.isEmpty() && !come.isEmpty() && gone.back() == come.back()) {
+            gone.chop(1);
+            come.chop(1);
+        }
+        const qsizetype index = QStringView(m_mirror).left(position).count(QChar::ParagraphSeparator);
+        m_forms.remove(index, gone.count(QChar::ParagraphSeparator));
+        for (qsizetype i = 0, count = come.count(QChar::ParagraphSeparator); i < count; ++i)
+            m_forms.insert(index + i, m_expected.isEmpty() ? BoxBreak : m_expected.takeFirst());
+        m_mirror = now;
+    }
+
+    void expectBreaks(const QStringList &forms) { m_expected = forms; }
+
+    void remember()
+    {
+        // After an undo or a redo, the forms the text had at that step.
+        const int step = m_qts->document()->availableUndoSteps();
+        if (m_steppedBack) {
+            if (m_snapshots.contains(step))
+                m_forms = m_snapshots.value(step);
+            m_steppedBack = false;
+        } else {
+            m_snapshots.removeIf([step](auto entry) { return entry.key() > step; });
+        }
+        m_snapshots.insert(step, m_forms);
+        m_expected.clear();
+    }
+
+    template <typename Action>
+    void onBoth(const Action &action)
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setMimeData(copyOf(m_programClipboard.get()));
+        m_program->setFocus();
+        action(m_program.get());
+        m_programClipboard.reset(copyOf(clipboard->mimeData()));
+        clipboard->setMimeData(copyOf(m_qtsClipboard.get()));
+        m_qts->setFocus();
+        action(m_qts.get());
+        m_qtsClipboard.reset(copyOf(clipboard->mimeData()));
+    }
+
+    void press(const Key &key, const QString &what, const QStringList &breaks = {},
+               bool ownPaste = false)
+    {
+        log(what);
+        const QTextCursor before = m_qts->textCursor();
+        const bool undo = key.key != Qt::Key_unknown
+            && (QKeySequence(QKeyCombination(key.modifiers, key.key)).matches(QKeySequence::Undo)
+                    == QKeySequence::ExactMatch
+                || QKeySequence(QKeyCombination(key.modifiers, key.key)).matches(QKeySequence::Redo)
+                    == QKeySequence::ExactMatch);
+        m_steppedBack = undo;
+        const QStringList selectedForms = formsInSelection(before);
+        onBoth([&](QPlainTextEdit *box) {
+            const bool qts = box == m_qts.get();
+            Qt::KeyboardModifiers modifiers = key.modifiers;
+            // Shift+Enter: see the top of this file.
+            if (qts && !breaks.isEmpty() && key.text == u"\r"_s)
+                modifiers &= ~Qt::ShiftModifier;
+            if (qts)
+                expectBreaks(ownPaste && !m_clipForms.isEmpty() ? m_clipForms : breaks);
+            QKeyEvent press(QEvent::KeyPress, key.key, modifiers, key.text);
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, key.key, modifiers, key.text);
+            QApplication::sendEvent(box, &release);
+        });
+        const QKeySequence pressed(QKeyCombination(key.modifiers, key.key));
+        if (before.hasSelection()
+            && (pressed.matches(QKeySequence::Copy) == QKeySequence::ExactMatch
+                || pressed.matches(QKeySequence::Cut) == QKeySequence::ExactMatch))
+            m_clipForms = selectedForms;
+    }
+
+    QStringList formsInSelection(const QTextCursor &cursor) const
+    {
+        const QString text = m_qts->document()->toRawText();
+        const qsizetype first = QStringView(text).left(cursor.selectionStart()).count(QChar::ParagraphSeparator);
+        const qsizetype count =
+            QStringView(text)
+                .sliced(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart())
+                .count(QChar::ParagraphSeparator);
+        return m_forms.mid(first, count);
+    }
+
+    void click(Bytes &bytes)
+    {
+        const int kind = bytes.pick(4);
+        const QPoint at(bytes.next() * m_program->viewport()->width() / 256,
+                        bytes.next() * m_program->viewport()->height() / 256);
+        const QPoint to(bytes.next() * m_program->viewport()->width() / 256,
+                        bytes.next() * m_program->viewport()->height() / 256);
+        static const char *const Kinds[] = {"click", "shift-click", "double click", "press, move and release"};
+        log(u"%1 at %2,%3 to %4,%5"_s.arg(QLatin1StringView(Kinds[kind])).arg(at.x()).arg(at.y()).arg(to.x()).arg(to.y()));
+        onBoth([&](QPlainTextEdit *box) {
+            QWidget *viewport = box->viewport();
+            const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held,
+                                  Qt::KeyboardModifiers modifiers = {}) {
+                const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent event(type, point, viewport->mapToGlobal(point), button, held, modifiers);
+                QApplication::sendEvent(viewport, &event);
+            };
+            // A press inside the selection would start dragging it.
+            if (kind == 3) {
+                QTextCursor cursor = box->textCursor();
+                cursor.clearSelection();
+                box->setTextCursor(cursor);
+            }
+            const Qt::KeyboardModifiers modifiers = kind == 1 ? Qt::ShiftModifier : Qt::NoModifier;
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+            if (kind == 3)
+                send(QEvent::MouseMove, to, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, kind == 3 ? to : at, {}, modifiers);
+            if (kind == 2) {
+                send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+                send(QEvent::MouseButtonRelease, at, {});
+            }
+        });
+    }
+
+    void screenReader(Bytes &bytes)
+    {
+        const int kind = bytes.pick(3);
+        const QString units = m_qts->document()->toRawText();
+        const qsizetype length = units.size();
+        qsizetype start = bytes.next() * (length + 1) / 256;
+        qsizetype end = std::min<qsizetype>(start + bytes.next() * bytes.next() / 16, length);
+        const QString text = kind == 1 ? QString() : pastedText(bytes.pick(6));
+        if (kind == 0)
+            end = start;
+        log(u"screen reader replaces %1 to %2 with %3"_s.arg(start).arg(end).arg(QDebug::toString(text.left(20))));
+        const QString programText = m_program->text();
+        QAccessibleEditableTextInterface *editable =
+            QAccessible::queryAccessibleInterface(m_program.get())->editableTextInterface();
+        editable->replaceText(int(programOffset(programText, start)), int(programOffset(programText, end)), text);
+        expectBreaks(formsOf(text));
+        QTextCursor cursor = m_qts->textCursor();
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+        m_qts->setTextCursor(cursor);
+    }
+
+    bool fail(const QString &what)
+    {
+        m_failure = u"after \"%1\": %2"_s.arg(m_last, what);
+        return false;
+    }
+
+    static QString shown(const QString &text)
+    {
+        return QDebug::toString(text.size() > 200 ? text.left(100) + u"…"_s + text.right(100) : text);
+    }
+
+    static QString firstDifference(const QString &a, const QString &b)
+    {
+        qsizetype at = 0;
+        while (at < a.size() && at < b.size() && a.at(at) == b.at(at))
+            ++at;
+        return u"at %1 of %2 against %3: %4 against %5"_s.arg(at).arg(a.size()).arg(b.size())
+            .arg(QDebug::toString(a.mid(std::max<qsizetype>(at - 10, 0), 30)),
+                 QDebug::toString(b.mid(std::max<qsizetype>(at - 10, 0), 30)));
+    }
+
+    bool compare()
+    {
+        if (m_program->isFilling())
+            return true; // compared once all is in
+        const QString text = m_program->text();
+        QString qtsText = m_qts->document()->toRawText();
+        qtsText.replace(QChar::ParagraphSeparator, u'\n');
+        if (oneUnitBreaks(text) != qtsText)
+            return fail(u"text "_s + firstDifference(oneUnitBreaks(text), qtsText));
+        if (formsOf(text) != m_forms)
+            return fail(u"breaks %1 against %2"_s.arg(QDebug::toString(formsOf(text).mid(0, 20)),
+                                                       QDebug::toString(m_forms.mid(0, 20))));
+        const QTextCursor program = m_program->textCursor();
+        const QTextCursor qts = m_qts->textCursor();
+        const qsizetype position = unitOffset(text, m_program->offsetOf(program.position()));
+        const qsizetype anchor = unitOffset(text, m_program->offsetOf(program.anchor()));
+        if (position != qts.position() || anchor != qts.anchor())
+            return fail(u"caret %1 (anchor %2) against %3 (anchor %4)"_s.arg(position).arg(anchor)
+                            .arg(qts.position()).arg(qts.anchor()));
+        // The same rows in view: a click then lands on the same text.
+        const QPoint topLeft(1, 1);
+        const qsizetype programTop = unitOffset(text, m_program->offsetOf(m_program->positionAt(topLeft)));
+        const qsizetype qtsTop = m_qts->cursorForPosition(topLeft).position();
+        if (programTop != qtsTop)
+            return fail(u"the view starts at %1 against %2"_s.arg(programTop).arg(qtsTop));
+        const QString programClip = m_programClipboard ? oneUnitBreaks(m_programClipboard->text()) : QString();
+        const QString qtsClip = m_qtsClipboard ? oneUnitBreaks(m_qtsClipboard->text()) : QString();
+        if (programClip != qtsClip)
+            return fail(u"clipboard "_s + shown(programClip) + u" against "_s + shown(qtsClip));
+        return true;
+    }
+
+    static QList<qsizetype> rowStarts(QPlainTextEdit *box, const std::function<qsizetype()> &caret)
+    {
+        QList<qsizetype> starts;
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 400; ++i) {
+            const qsizetype at = caret();
+            if (!starts.isEmpty() && starts.last() == at)
+                break;
+            starts << at;
+            QTest::keyClick(box, Qt::Key_Down);
+        }
+        return starts;
+    }
+
+    bool compareRows()
+    {
+        const QString text = m_program->text();
+        const QList<qsizetype> program = rowStarts(m_program.get(), [&] {
+            return unitOffset(text, m_program->offsetOf(m_program->textCursor().position()));
+        });
+        const QList<qsizetype> qts = rowStarts(m_qts.get(), [&] { return qsizetype(m_qts->textCursor().position()); });
+        if (program != qts)
+            return fail(u"rows start at "_s + QDebug::toString(program.mid(0, 40)) + u" against "_s
+                        + QDebug::toString(qts.mid(0, 40)));
+        return true;
+    }
+
+    QString *m_log;
+    QString m_last = u"the start"_s;
+    QString m_failure;
+    QWidget m_window;
+    std::unique_ptr<textbox::TextBox> m_program = std::make_unique<textbox::TextBox>(&m_window);
+    std::unique_ptr<ReferenceBox> m_qts = std::make_unique<ReferenceBox>(&m_window);
+    std::unique_ptr<QMimeData> m_programClipboard;
+    std::unique_ptr<QMimeData> m_qtsClipboard;
+    // The model of Qt's box's breaks.
+    QString m_mirror;
+    QStringList m_forms;
+    QStringList m_expected;
+    QStringList m_clipForms;
+    QMap<int, QStringList> m_snapshots;
+    bool m_steppedBack = false;
+};
+
+QString run(const QByteArray &input, QString *log)
+{
+    Bytes bytes(input);
+    const QString text = textFrom(bytes, 1 + bytes.pick(8));
+    const int width = 120 + bytes.next() * 3;
+    if (log)
+        *log += u"%1 characters, %2 px\n"_s.arg(text.size()).arg(width);
+    // Before the first box: Qt keeps the interface it first made for one.
+    textbox::InstallAccessibility();
+    SideBySide boxes(text, width, log);
+    for (int actions = 0; !bytes.atEnd() && actions < 200; ++actions) {
+        if (!boxes.act(bytes))
+            return boxes.failure();
+    }
+    return boxes.compareToTheEnd() ? QString() : boxes.failure();
+}
+
+} // namespace
+
+QString RunSideBySide(const QByteArray &input)
+{
+    return run(input, nullptr);
+}
+
+QString DescribeInput(const QByteArray &input)
+{
+    QString log;
+    run(input, &log);
+    return log;
+}
+
+} // namespace fuzz
