@@ -23,6 +23,8 @@ namespace textbox {
 // any length is held in pieces (pieces.h), which the user never meets.
 class TextBox : public QPlainTextEdit
 {
+    Q_OBJECT
+
 public:
     explicit TextBox(QWidget *parent = nullptr);
 

@@ -7,6 +7,8 @@
 // window has, and taking lines as the page adds them.
 class PageTextBox : public textbox::TextBox
 {
+    Q_OBJECT
+
 public:
     explicit PageTextBox(QWidget *parent = nullptr);
 

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void drawn_asQtsBox();
     void undoSteps_asQtsBox_data();
     void undoSteps_asQtsBox();
+    void qobjectCast_tellsTheBoxApart();
     void selectionFromTheTop_removed_asQtsBox_data();
     void selectionFromTheTop_removed_asQtsBox();
 };
@@ -365,6 +366,16 @@ void TestAsQtsBox::undoSteps_asQtsBox()
     }
     QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
     QCOMPARE(steps[0], steps[1]);
+}
+
+// Qt's casts and findChild know the box as a class of its own (which
+// Qt 6.8 requires of them at compile time).
+void TestAsQtsBox::qobjectCast_tellsTheBoxApart()
+{
+    const Boxes boxes(u"text"_s, 317);
+    QCOMPARE(qobject_cast<TextBox *>(boxes.program.get()), boxes.program.get());
+    QCOMPARE(qobject_cast<TextBox *>(boxes.qts.get()), nullptr);
+    QVERIFY(boxes.program->inherits("textbox::TextBox"));
 }
 
 void TestAsQtsBox::selectionFromTheTop_removed_asQtsBox_data()
