@@ -307,6 +307,11 @@ void reportInTextOffsets(QAccessibleEvent *event)
 
 } // namespace
 
+void MeasureChangesFrom(const TextBox *box)
+{
+    reportedLengths().insert(box, box->textLength());
+}
+
 void InstallAccessibility()
 {
     // Asked before Qt's own factory, which was installed with the

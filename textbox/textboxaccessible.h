@@ -10,4 +10,9 @@ namespace textbox {
 // Installed once, before the first box is shown.
 void InstallAccessibility();
 
+class TextBox;
+// Where a change of the box's text is measured from, for a screen reader to
+// be told what it removed: its length now, before an edit of the user's.
+void MeasureChangesFrom(const TextBox *box);
+
 } // namespace textbox

@@ -8,6 +8,7 @@
 #include "laststep.h"
 #include "pieces.h"
 #include "rows.h"
+#include "textboxaccessible.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,7 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit)
     // An edit is a step to undo, and the rest of a text going in would wipe
     // the steps before it out.
     finishFilling();
+    MeasureChangesFrom(this);
     m_inUserStep = true;
     m_removedAround.reset();
     const int blocks = document()->blockCount();
@@ -69,6 +71,7 @@ void TextBox::stepBack(bool undo)
 {
     const UndoSteps::Step step = undo ? m_undoSteps->undo() : m_undoSteps->redo();
     const qsizetype length = textLength();
+    MeasureChangesFrom(this);
     for (int i = 0; i < step.documentSteps; ++i) {
         if (undo)
             QPlainTextEdit::undo();

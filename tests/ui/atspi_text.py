@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader reads of an opened page's body, through AT-SPI: the
 text the page holds, in its own offsets, although the body keeps a long
-line in pieces; a typed key and a Backspace reported at the offset
+line in pieces; the first deletion, a typed key and a Backspace reported at the offset
 where they happened; and a line selected with its break, of another form than the
 one before it, typed over and undone, told so that a screen reader that applies each change
 holds the text.
@@ -101,9 +101,16 @@ def main():
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"],
                                 capture_output=True, text=True, check=True).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-        # Into the body box (from the head), to its end, then a key and a
-        # Backspace.
-        subprocess.run(["xdotool", "key", "--delay", "200", "Tab", "ctrl+End"], check=True)
+        # Into the body box (from the head): its first change a deletion,
+        # which is told as every later one is; then what it took typed back.
+        subprocess.run(["xdotool", "key", "--delay", "200", "Tab"], check=True)
+        seen = changes_after(["ctrl+Home", "Delete", "less"])
+        expected = [("object:text-changed:delete", 0, 1), ("object:text-changed:insert", 0, 1, "<")]
+        got = [s[:4] if s[0].endswith("insert") else s[:3] for s in seen]
+        if got != expected:
+            fail("the first deletion and the key after it are reported as %r, not %r" % (got, expected))
+        # To the end, then a key and a Backspace.
+        subprocess.run(["xdotool", "key", "--delay", "200", "ctrl+End"], check=True)
         at_end = wait_for(process, lambda: Atspi.Text.get_caret_offset(body) == len(BODY) or None, 10)
         if not at_end:
             fail("the caret at the end is read at %d, not %d" % (Atspi.Text.get_caret_offset(body), len(BODY)))
