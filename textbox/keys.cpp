@@ -13,6 +13,18 @@ bool EditsSelection(const QKeyEvent *event)
         || TypesText(event);
 }
 
+bool ChangesText(const QKeyEvent *event)
+{
+    for (const QKeySequence::StandardKey edit :
+         {QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event->matches(edit))
+            return true;
+    }
+    return EditsSelection(event);
+}
+
 bool IsBackspace(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);

@@ -11,6 +11,9 @@ namespace textbox {
 // Whether `event` would remove or replace the selection.
 bool EditsSelection(const QKeyEvent *event);
 
+// Whether `event` would change the text (a read-only box ignores it).
+bool ChangesText(const QKeyEvent *event);
+
 // Backspace as Qt's box takes it, with or without Shift.
 bool IsBackspace(const QKeyEvent *event);
 // Whether `event` types text.

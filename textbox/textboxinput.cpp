@@ -28,6 +28,11 @@ using namespace Qt::Literals::StringLiterals;
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
+    // Qt's box takes what it lets a read-only box do, and ignores the rest.
+    if (isReadOnly() && ChangesText(event)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         stepBack(event->matches(QKeySequence::Undo));
         return;

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -167,6 +168,8 @@ private Q_SLOTS:
     void undoSteps_asQtsBox_data();
     void undoSteps_asQtsBox();
     void qobjectCast_tellsTheBoxApart();
+    void readOnly_keysChangeNothing_asQtsBox_data();
+    void readOnly_keysChangeNothing_asQtsBox();
     void selectionFromTheTop_removed_asQtsBox_data();
     void selectionFromTheTop_removed_asQtsBox();
 };
@@ -366,6 +369,47 @@ void TestAsQtsBox::undoSteps_asQtsBox()
     }
     QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
     QCOMPARE(steps[0], steps[1]);
+}
+
+void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+
+    QTest::newRow("Enter") << QKeyCombination(Qt::Key_Return);
+    QTest::newRow("Shift+Enter") << QKeyCombination(Qt::ShiftModifier, Qt::Key_Return);
+    QTest::newRow("Backspace") << QKeyCombination(Qt::Key_Backspace);
+    QTest::newRow("Delete") << QKeyCombination(Qt::Key_Delete);
+    QTest::newRow("Ctrl+Backspace") << QKeyCombination(Qt::ControlModifier, Qt::Key_Backspace);
+    QTest::newRow("Ctrl+Delete") << QKeyCombination(Qt::ControlModifier, Qt::Key_Delete);
+    QTest::newRow("a letter") << QKeyCombination(Qt::Key_X);
+    QTest::newRow("Ctrl+X") << QKeyCombination(Qt::ControlModifier, Qt::Key_X);
+    QTest::newRow("Ctrl+V") << QKeyCombination(Qt::ControlModifier, Qt::Key_V);
+    QTest::newRow("Ctrl+Z") << QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+}
+
+// A read-only box with a line held in pieces: no key changes its text, at
+// a join or beside one, and the caret goes where Qt's goes.
+void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox()
+{
+    QFETCH(QKeyCombination, key);
+    const QString text = paragraphOf(3000);
+    const Boxes boxes(text, 517);
+    QGuiApplication::clipboard()->setText(u"вставка"_s);
+    // Where the first two pieces meet, and a little after.
+    const qsizetype join = boxes.program->offsetOf(boxes.program->document()->firstBlock().next().position());
+    for (const qsizetype at : {join, join + 3}) {
+        QList<QVariant> seen[2];
+        for (int i = 0; i < 2; ++i) {
+            QPlainTextEdit *box = boxes.boxes().at(i);
+            // An edit to undo, made before the box turned read-only.
+            box->setReadOnly(false);
+            edit(box, at, u"й"_s);
+            box->setReadOnly(true);
+            QTest::keyClick(box, key.key(), key.keyboardModifiers());
+            seen[i] << textOf(box) << caretOffset(box);
+        }
+        QCOMPARE(seen[0], seen[1]);
+    }
 }
 
 // Qt's casts and findChild know the box as a class of its own (which
