@@ -33,9 +33,15 @@ namespace {
 //   box a U+2028. Qt's box is sent Enter instead.
 // - Copy: Qt's box puts every no-break space on the clipboard as a space
 //   (QTextDocumentFragment::toPlainText); its copy here keeps the text.
-// - A screen reader's edit: the program leaves the caret after it, as
-//   typing would; Qt's box leaves it where the edit pushed it. Qt's is put
-//   after the edit too.
+// - A screen reader's edit: the program makes it as it makes a paste, one
+//   step, and leaves the caret after it; Qt's box removes the text and
+//   inserts the new as two, and leaves the caret where they pushed it.
+//   Qt's box is given it as a paste.
+// - An edit of nothing by a screen reader: Qt's box makes an undo step
+//   that changes nothing, the program none. None is made.
+// - Typing in overwrite mode: Qt's box does not give the characters typed
+//   over back on undo (its step loses them); the program does. The undo
+//   steps back to the start are compared only where nothing was typed so.
 // - A change of width: Qt's box keeps the number of the row at the top,
 //   which then shows other text; the program keeps the piece there. Both
 //   are scrolled from the top to the caret after it.
@@ -175,6 +181,8 @@ public:
     }
 };
 
+// A copy of what a clipboard holds; an empty text where it holds nothing
+// (Qt's own box crashes on a paste from a clipboard without data).
 QMimeData *copyOf(const QMimeData *data)
 {
     auto *copy = new QMimeData;
@@ -182,6 +190,8 @@ QMimeData *copyOf(const QMimeData *data)
         for (const QString &format : data->formats())
             copy->setData(format, data->data(format));
     }
+    if (copy->formats().isEmpty())
+        copy->setText(QString());
     return copy;
 }
 
@@ -376,6 +386,8 @@ public:
     // first, and the rows as Down walks them.
     bool compareToTheEnd()
     {
+        if (m_typedOver)
+            return compareRows();
         if (m_program->isFilling())
             m_program->text();
         for (int step = 0; step < 400; ++step) {
@@ -473,6 +485,7 @@ private:
                bool ownPaste = false)
     {
         log(what);
+        m_typedOver = m_typedOver || (m_qts->overwriteMode() && !key.text.isEmpty());
         const QTextCursor before = m_qts->textCursor();
         const bool undo = key.key != Qt::Key_unknown
             && (QKeySequence(QKeyCombination(key.modifiers, key.key)).matches(QKeySequence::Undo)
@@ -557,6 +570,9 @@ private:
         const QString text = kind == 1 ? QString() : pastedText(bytes.pick(6));
         if (kind == 0)
             end = start;
+        // An edit of nothing: see the top of this file.
+        if (start == end && text.isEmpty())
+            return;
         log(u"screen reader replaces %1 to %2 with %3"_s.arg(start).arg(end).arg(QDebug::toString(text.left(20))));
         const QString programText = m_program->text();
         QAccessibleEditableTextInterface *editable =
@@ -566,7 +582,8 @@ private:
         QTextCursor cursor = m_qts->textCursor();
         cursor.setPosition(int(start));
         cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-        cursor.insertText(text);
+        // As a paste: see the top of this file.
+        cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
         m_qts->setTextCursor(cursor);
     }
 
@@ -665,6 +682,7 @@ private:
     QStringList m_clipForms;
     QMap<int, QStringList> m_snapshots;
     bool m_steppedBack = false;
+    bool m_typedOver = false;
 };
 
 QString run(const QByteArray &input, QString *log)
