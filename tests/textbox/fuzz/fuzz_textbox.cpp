@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives as long as the fuzzer.
-    static QApplication application(*argc, *argv);
+    // Lives as long as the fuzzer, and is never destroyed: at exit, Qt's own
+    // globals are gone before a static's destructor would run.
+    new QApplication(*argc, *argv);
     return 0;
 }
 
