@@ -11,7 +11,7 @@ set -euo pipefail
 program=$(realpath "$1")
 source "$(dirname "$0")/../support/wait.sh"
 # Which window weston has made active, from the accessibility bus.
-active() { /usr/bin/python3 "$(dirname "$0")/atspi_wait.py" "$(basename "$program")" "$1"; }
+active() { /usr/bin/python3 -B "$(dirname "$0")/atspi_wait.py" "$(basename "$program")" "$1"; }
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
