@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 #include "commandline.h"
+#include "displaycheck.h"
 #include "russiantexts.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
     // Qt is given no argument of the user's: it would take some for its own
     // options ("-reverse"), after "--" too. The program takes none of them.
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const std::unique_ptr<QApplication> application = ApplicationOnADisplay(qtArgc, argv);
     // The application name stays Qt's default, the executable's name: it is
     // the caption of the error box.
     QApplication::setApplicationVersion(QStringLiteral(HTMLPAGE_VERSION));
@@ -37,5 +38,5 @@ int main(int argc, char *argv[])
     Form1.show();
     if (!commandLine.pageFile.isEmpty())
         Form1.OpenPage(commandLine.pageFile);
-    return application.exec();
+    return QApplication::exec();
 }
