@@ -11,7 +11,7 @@ for platform in default xcb wayland; do
     choice="QT_QPA_PLATFORM=$platform"
     [ "$platform" = default ] && choice="-u QT_QPA_PLATFORM"
     runtime=$(mktemp -d)
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" $choice "$program" 2>&1 < /dev/null)
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY $choice XDG_RUNTIME_DIR="$runtime" "$program" 2>&1 < /dev/null)
     code=$?
     expected="htmlpage: программе нужен графический сеанс: не удалось подключиться к дисплею."
     if [ "$code" -ne 1 ] || [ "$out" != "$expected" ]; then
