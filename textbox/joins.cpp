@@ -66,7 +66,7 @@ bool deleteBreakAfterEmptyLine(QTextCursor &cursor, bool forward)
 
 } // namespace
 
-bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
+bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event, bool overwrite)
 {
     const QTextDocument *document = cursor.document();
     const bool backspace = IsBackspace(event) && !cursor.hasSelection();
@@ -110,6 +110,8 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event)
             return false; // Qt's own deletion does
     } else if (TypesText(event) && cursor.block().length() - 1 >= LongestBlock) {
         cursor.beginEditBlock();
+        if (overwrite && !cursor.hasSelection() && !cursor.atBlockEnd())
+            cursor.deleteChar();
         cursor.insertText(event->text());
         CutIntoPieces(cursor.document(), cursor.blockNumber(), cursor.blockNumber());
         cursor.endEditBlock();

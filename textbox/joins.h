@@ -26,8 +26,9 @@ bool JoinFollows(const QTextDocument *document, int position);
 // Backspace or Delete next to a join (the character beyond it goes; the
 // join stays: a piece left short or empty is the box's to join, see
 // JoinShortPieces), and typing into a block grown too long (which is cut
-// into pieces). False, with nothing done, for anything else.
-bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event);
+// into pieces; in `overwrite` mode over the character after the caret).
+// False, with nothing done, for anything else.
+bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event, bool overwrite);
 
 // After a character move from `before`: one that crossed only a join goes
 // on by one more; one forward that stopped right before a join stops right

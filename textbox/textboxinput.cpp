@@ -109,7 +109,14 @@ void TextBox::takeKey(QKeyEvent *event)
         return;
     }
     QTextCursor cursor = textCursor();
-    if (MoveByRow(cursor, event) || KeyAtJoin(cursor, event)) {
+    // Typing over the character after a join: Qt's box types over the one
+    // after the caret, which here begins the next piece.
+    if (overwriteMode() && TypesText(event) && !cursor.hasSelection()
+        && JoinFollows(document(), cursor.position())) {
+        cursor.movePosition(QTextCursor::NextCharacter);
+        setTextCursor(cursor);
+    }
+    if (MoveByRow(cursor, event) || KeyAtJoin(cursor, event, overwriteMode())) {
         setTextCursor(cursor);
         ensureCursorVisible();
         return;

@@ -168,6 +168,8 @@ private Q_SLOTS:
     void undoSteps_asQtsBox_data();
     void undoSteps_asQtsBox();
     void qobjectCast_tellsTheBoxApart();
+    void keysAtAJoin_asQtsBox_data();
+    void keysAtAJoin_asQtsBox();
     void readOnly_keysChangeNothing_asQtsBox_data();
     void readOnly_keysChangeNothing_asQtsBox();
     void selectionFromTheTop_removed_asQtsBox_data();
@@ -369,6 +371,88 @@ void TestAsQtsBox::undoSteps_asQtsBox()
     }
     QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
     QCOMPARE(steps[0], steps[1]);
+}
+
+void TestAsQtsBox::keysAtAJoin_asQtsBox_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("overwrite");
+
+    const struct
+    {
+        const char *name;
+        QKeyCombination key;
+    } keys[] = {
+        {"Backspace", QKeyCombination(Qt::Key_Backspace)},
+        {"Shift+Backspace", QKeyCombination(Qt::ShiftModifier, Qt::Key_Backspace)},
+        {"Delete", QKeyCombination(Qt::Key_Delete)},
+        {"Ctrl+Backspace", QKeyCombination(Qt::ControlModifier, Qt::Key_Backspace)},
+        {"Ctrl+Delete", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)},
+        {"Enter", QKeyCombination(Qt::Key_Return)},
+    };
+    for (const bool overwrite : {false, true}) {
+        const char *mode = overwrite ? "overwrite" : "insert";
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", key.name, mode) << key.key << QString() << overwrite;
+        QTest::addRow("ABC typed, %s", mode) << QKeyCombination() << u"ABC"_s << overwrite;
+    }
+}
+
+// Each key at a join, a character before it and one after, then undone:
+// the text and the caret as in Qt's box, in either mode.
+void TestAsQtsBox::keysAtAJoin_asQtsBox()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, typed);
+    QFETCH(bool, overwrite);
+    const QString text = paragraphOf(3000);
+    for (const qsizetype shift : {-1, 0, 1}) {
+        const Boxes boxes(text, 517);
+        const qsizetype join =
+            boxes.program->offsetOf(boxes.program->document()->firstBlock().next().position());
+        QList<QVariant> seen[2];
+        for (int i = 0; i < 2; ++i) {
+            QPlainTextEdit *box = boxes.boxes().at(i);
+            box->setOverwriteMode(overwrite);
+            if (typed.isEmpty()) {
+                box->setFocus();
+                placeCaret(box, join + shift);
+                QTest::keyClick(box, key.key(), key.keyboardModifiers());
+            } else {
+                edit(box, join + shift, typed);
+            }
+            seen[i] << textOf(box) << caretOffset(box);
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            seen[i] << textOf(box) << caretOffset(box);
+        }
+        // Qt's box does not give back what was typed over; the program does,
+        // a character a step.
+        if (overwrite && !typed.isEmpty()) {
+            for (qsizetype i = 1; i < typed.size(); ++i)
+                QTest::keyClick(boxes.program.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(boxes.program->text(), text);
+            seen[0] = seen[0].mid(0, 2);
+            seen[1] = seen[1].mid(0, 2);
+        }
+        for (int at = 0; at < seen[0].size(); at += 2) {
+            // The program's CR LF is one break in Qt's box.
+            const QString withCrLf = seen[0][at].toString();
+            seen[0][at + 1] = seen[0][at + 1].toLongLong()
+                - withCrLf.left(seen[0][at + 1].toLongLong()).count(u"\r\n"_s);
+            seen[0][at] = QString(withCrLf).replace(u"\r\n"_s, u"\n"_s);
+            const QString program = seen[0][at].toString();
+            const QString qts = seen[1][at].toString();
+            qsizetype differ = 0;
+            while (differ < std::min(program.size(), qts.size()) && program[differ] == qts[differ])
+                ++differ;
+            QVERIFY2(program == qts, qPrintable(u"%1 from the join, %2: the texts differ from %3: %4 against %5"_s
+                     .arg(shift).arg(at ? u"undone"_s : u"done"_s).arg(differ)
+                     .arg(program.mid(differ, 12), qts.mid(differ, 12))));
+        }
+        QVERIFY2(seen[0] == seen[1], qPrintable(u"%1 from the join: carets %2 against %3"_s
+                 .arg(shift).arg(QDebug::toString(seen[0]).right(60), QDebug::toString(seen[1]).right(60))));
+    }
 }
 
 void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox_data()
