@@ -416,22 +416,36 @@ void TestForm1::element_afterParagraph_startsItsOwnLine()
 void TestForm1::undo_takesBackExactlyTheLastAddition_data()
 {
     QTest::addColumn<bool>("paragraph");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("typed");
 
-    QTest::newRow("element") << false;
-    QTest::newRow("paragraph") << true;
+    QTest::newRow("element") << false << QString() << u"a"_s;
+    QTest::newRow("paragraph") << true << QString() << u"a"_s;
+    // The line then goes past what one piece of it may hold, and is cut:
+    // still the one step.
+    QTest::newRow("paragraph taking the body's line past 2,048 characters")
+        << true << u"Съешь же ещё этих мягких булок. "_s.repeated(56)
+        << u"да выпей чаю "_s.repeated(10);
 }
 
 void TestForm1::undo_takesBackExactlyTheLastAddition()
 {
     QFETCH(bool, paragraph);
+    QFETCH(QString, body);
+    QFETCH(QString, typed);
     QAbstractButton *add = paragraph ? m_form->АБЗАЦКНОПКА : m_form->Button1;
-    typeText(m_form->Текст1, u"a"_s);
-    typeText(m_form->АБЗАЦ, u"a"_s);
+    m_form->HTML2->setText(body);
+    typeText(m_form->Текст1, typed);
+    typeText(m_form->АБЗАЦ, typed);
     click(add);
     typeText(m_form->HTML2, u"typed"_s);
     const QString before = m_form->HTML2->text();
+    const int blocks = m_form->HTML2->document()->blockCount();
     click(add);
     QVERIFY(m_form->HTML2->text() != before);
+    // A line past 2,048 characters is cut into pieces by this addition itself.
+    if (!body.isEmpty())
+        QVERIFY(m_form->HTML2->document()->blockCount() > blocks);
 
     QTest::keyClick(m_form->HTML2, Qt::Key_Z, Qt::ControlModifier);
 
