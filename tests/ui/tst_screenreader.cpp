@@ -50,6 +50,8 @@ private Q_SLOTS:
     void offsets_afterEdits_asSaved_data();
     void offsets_afterEdits_asSaved();
     void lineFarAhead_isTheVisualLine();
+    void unitAfterTheLast_isNone_data();
+    void unitAfterTheLast_isNone();
     void editing_keepsEveryBreak_data();
     void editing_keepsEveryBreak();
     void kindBox_focused_itsFieldTakesTheTyping();
@@ -208,6 +210,37 @@ void TestScreenReader::lineFarAhead_isTheVisualLine()
     QCOMPARE(end, shownEnd);
     QVERIFY(start <= at && at < end);
     QCOMPARE(line, text.mid(start, end - start));
+}
+
+void TestScreenReader::unitAfterTheLast_isNone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QAccessible::TextBoundaryType>("unit");
+
+    const QString longLast = u"один\r\n"_s + u"Съешь же ещё этих мягких булок. "_s.repeated(100);
+    for (const QString &text : {u"один\r\nдва три"_s, longLast}) {
+        const char *shape = text == longLast ? "a long last line" : "a short last line";
+        QTest::addRow("line, %s", shape) << text << QAccessible::LineBoundary;
+        QTest::addRow("paragraph, %s", shape) << text << QAccessible::ParagraphBoundary;
+        QTest::addRow("word, %s", shape) << text << QAccessible::WordBoundary;
+    }
+}
+
+// What comes after the last line (paragraph, word) is nothing: a screen
+// reader reading on from there stops instead of reading it again.
+void TestScreenReader::unitAfterTheLast_isNone()
+{
+    QFETCH(QString, text);
+    QFETCH(QAccessible::TextBoundaryType, unit);
+    const std::unique_ptr<PageTextBox> shown = shownBodyBox(text, u"\r\n"_s);
+    QVERIFY(shown);
+    QAccessibleTextInterface *read = textOf(*shown);
+    QVERIFY(read);
+    const int last = int(text.size()) - 1;
+    int start = -1, end = -1;
+    QCOMPARE(read->textAfterOffset(last, unit, &start, &end), QString());
+    QCOMPARE(start, int(text.size()));
+    QCOMPARE(end, int(text.size()));
 }
 
 // A screen reader's editing (the editable text interface) removes and puts
