@@ -189,6 +189,12 @@ void TestAsQtsBox::rows_asQtsBox_data()
                 << paragraphOf(length) << width << qsizetype(-1) << QString();
         QTest::addRow("no break opportunity, %d px", width)
             << QString(5000, u'ж') << width << qsizetype(-1) << QString();
+        // No-break spaces are no place to wrap: the run is one word.
+        QTest::addRow("words joined by no-break spaces, %d px", width)
+            << u"слово\u00A0"_s.repeated(800) << width << qsizetype(-1) << QString();
+        QTest::addRow("such a run amid prose, %d px", width)
+            << paragraphOf(300) + u"слово\u00A0"_s.repeated(400) + u" "_s + paragraphOf(900)
+            << width << qsizetype(-1) << QString();
     }
     // Edits near where pieces meet (every 512 characters or so): the rows
     // after them flow as they would in one block.
