@@ -99,6 +99,15 @@ void TextBox::appendText(const QString &text)
     setTextCursor(cursor);
 }
 
+void TextBox::appendPlainText(const QString &text)
+{
+    finishFilling();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const bool empty = document()->isEmpty();
+    insertAt(cursor, empty ? text : newLineBreak().toString() + text);
+}
+
 bool TextBox::atLineStart() const
 {
     finishFilling();

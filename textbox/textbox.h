@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTextDocumentFragment>
 
@@ -64,6 +65,31 @@ public:
     // step, and leaves the caret after it: a screen reader's editing.
     void replaceText(int from, int to, QStringView text);
 
+    // Qt's own text functions and slots, as the box's: the text as the box
+    // holds it, every break in its form, and each edit one step to undo as
+    // the keys make it. (QPlainTextEdit's are not virtual: these are what a
+    // call through a TextBox, or through the meta-object, reaches.)
+    QString toPlainText() const { return text(); }
+    void setPlainText(const QString &text) { setText(text); }
+    // A new line at the end, then `text`, as one step; the caret stays.
+    void appendPlainText(const QString &text);
+    // `text` in place of the selection, its breaks in their forms.
+    void insertPlainText(const QString &text);
+    // The next match after the selection (before it, backward), across the
+    // joins of a long line; selects it, or leaves the selection and gives
+    // false where there is none.
+    bool find(const QString &exp, QTextDocument::FindFlags options = {});
+    bool find(const QRegularExpression &exp, QTextDocument::FindFlags options = {});
+    // The box always wraps at word boundaries, and a word longer than a row
+    // anywhere.
+    QTextOption::WrapMode wordWrapMode() const { return QTextOption::WrapAtWordBoundaryOrAnywhere; }
+
+public Q_SLOTS:
+    void cut();
+    void undo() { stepBack(true); }
+    void redo() { stepBack(false); }
+
+public:
     // The position a click at `point` of the viewport puts the caret at
     // (Qt's cursorForPosition misses the earlier part of a row that two
     // pieces of a line share, and the end of a row that wraps at a join).
@@ -83,6 +109,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Its wrap is its own (see wordWrapMode): not to be changed.
+    using QPlainTextEdit::setLineWrapMode;
+    using QPlainTextEdit::setWordWrapMode;
+
     // Fills the next part of the text set in; false once all is in.
     bool fillPart() const;
     void finishFilling() const;
@@ -112,6 +142,9 @@ private:
     void insertAt(QTextCursor &cursor, const QString &text, Breaks breaks = Breaks::KeepForm);
     QTextDocumentFragment fragmentOf(const QString &text, Breaks breaks) const;
     void insertBreak();
+    // The selection removed as one step of the user's, the joins at its
+    // ends with it.
+    void removeSelection();
 
     // Where a selection is about to be removed, by whatever: it takes the
     // joins between pieces at its ends along (see joins.h).

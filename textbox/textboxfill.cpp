@@ -23,7 +23,7 @@ void TextBox::setText(const QString &text)
     m_fillTimer.stop();
     m_toFill = text;
     m_filledTo = 0;
-    setPlainText(QString());
+    QPlainTextEdit::setPlainText(QString());
     fillPart();
     moveCursor(QTextCursor::Start);
     if (isFilling())

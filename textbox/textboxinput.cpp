@@ -253,15 +253,38 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
             connect(action, &QAction::triggered, this, [this, cut] {
                 if (cut)
                     copy();
-                asUserStep(UndoSteps::Edit::Other, false, [this] {
-                    QTextCursor cursor = textCursor();
-                    RemoveKeepingBreaks(cursor);
-                    setTextCursor(cursor);
-                });
+                removeSelection();
             });
         }
     }
     menu->exec(event->globalPos());
+}
+
+void TextBox::cut()
+{
+    if (isReadOnly() || !textCursor().hasSelection())
+        return;
+    copy();
+    removeSelection();
+}
+
+void TextBox::removeSelection()
+{
+    spanJoinsOfSelection();
+    asUserStep(UndoSteps::Edit::Other, false, [this] {
+        QTextCursor cursor = textCursor();
+        RemoveKeepingBreaks(cursor);
+        setTextCursor(cursor);
+    });
+}
+
+void TextBox::insertPlainText(const QString &text)
+{
+    asUserStep(UndoSteps::Edit::Other, false, [&] {
+        QTextCursor cursor = textCursor();
+        insertAt(cursor, text);
+        setTextCursor(cursor);
+    });
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent *event)

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextBlock>
 
 #include <functional>
@@ -168,6 +169,13 @@ private Q_SLOTS:
     void undoSteps_asQtsBox_data();
     void undoSteps_asQtsBox();
     void qobjectCast_tellsTheBoxApart();
+    void find_acrossJoins_asQtsBox_data();
+    void find_acrossJoins_asQtsBox();
+    void wrapModes_theBoxsOwn();
+    void cutSlot_keepsEveryBreak();
+    void undoSlot_takesTheUserStep_data();
+    void undoSlot_takesTheUserStep();
+    void plainTextFunctions_theExactText();
     void keysAtAJoin_asQtsBox_data();
     void keysAtAJoin_asQtsBox();
     void readOnly_keysChangeNothing_asQtsBox_data();
@@ -500,6 +508,128 @@ void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox()
         }
         QCOMPARE(seen[0], seen[1]);
     }
+}
+
+void TestAsQtsBox::find_acrossJoins_asQtsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("flags");
+
+    const QString prose = paragraphOf(3000);
+    QTest::newRow("forward") << prose << u"булок"_s << 0;
+    QTest::newRow("backward") << prose << u"булок"_s << int(QTextDocument::FindBackward);
+    QTest::newRow("case-sensitive") << prose << u"Съешь"_s << int(QTextDocument::FindCaseSensitively);
+    QTest::newRow("any case") << prose << u"съешь"_s << 0;
+    QTest::newRow("whole words") << prose << u"же"_s << int(QTextDocument::FindWholeWords);
+    QTest::newRow("a part of words") << prose << u"же"_s << 0;
+    // Where no word ends, a piece ends anywhere: matches go on across joins.
+    const QString run = u"абвгд"_s.repeated(600);
+    QTest::newRow("in a run, forward") << run << u"гдабв"_s << 0;
+    QTest::newRow("in a run, backward") << run << u"гдабв"_s << int(QTextDocument::FindBackward);
+}
+
+// Every match of a word in a long paragraph, one find() after another:
+// the same selections as in Qt's box, those across a join included.
+void TestAsQtsBox::find_acrossJoins_asQtsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(int, flags);
+    const auto options = QTextDocument::FindFlags(flags);
+    const Boxes boxes(text, 517);
+    QList<qsizetype> found[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        placeCaret(box, options & QTextDocument::FindBackward ? text.size() : 0);
+        auto *program = qobject_cast<TextBox *>(box);
+        while (program ? program->find(word, options) : box->find(word, options)) {
+            const QTextCursor cursor = box->textCursor();
+            found[i] << (program ? program->offsetOf(cursor.selectionStart()) : cursor.selectionStart());
+        }
+    }
+    QVERIFY(found[1].size() > 10);
+    QCOMPARE(found[0], found[1]);
+}
+
+template <typename Box>
+constexpr bool canSetWrap = requires(Box &box) {
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+} || requires(Box &box) { box.setWordWrapMode(QTextOption::NoWrap); };
+
+// The box's wrap, which it keeps, is what it says.
+void TestAsQtsBox::wrapModes_theBoxsOwn()
+{
+    TextBox box;
+    QCOMPARE(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(box.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    static_assert(canSetWrap<QPlainTextEdit> && !canSetWrap<TextBox>,
+                  "the box's wrap cannot be changed");
+}
+
+// cut(), as Ctrl+X: the text cut out whole, the breaks left in their forms.
+void TestAsQtsBox::cutSlot_keepsEveryBreak()
+{
+    TextBox box;
+    box.setText(u"x\r\nb\nc"_s);
+    QTextCursor cursor = box.textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    QMetaObject::invokeMethod(&box, "cut");
+    QCOMPARE(box.text(), u"x\r\nc"_s);
+    box.undo();
+    QCOMPARE(box.text(), u"x\r\nb\nc"_s);
+}
+
+void TestAsQtsBox::undoSlot_takesTheUserStep_data()
+{
+    QTest::addColumn<bool>("byName");
+
+    QTest::newRow("called") << false;
+    QTest::newRow("by name, through the meta-object") << true;
+}
+
+// undo() and redo() take the steps Ctrl+Z and Ctrl+Y take: six Backspaces
+// across a join come back whole.
+void TestAsQtsBox::undoSlot_takesTheUserStep()
+{
+    QFETCH(bool, byName);
+    const QString text = paragraphOf(3000);
+    TextBox box;
+    box.setText(text);
+    box.show();
+    const qsizetype join = box.offsetOf(box.document()->firstBlock().next().position());
+    edit(&box, join + 3, QString(6, u'\b'));
+    const QString edited = box.text();
+    QCOMPARE(edited.size(), text.size() - 6);
+    if (byName)
+        QMetaObject::invokeMethod(&box, "undo");
+    else
+        box.undo();
+    QCOMPARE(box.text(), text);
+    if (byName)
+        QMetaObject::invokeMethod(&box, "redo");
+    else
+        box.redo();
+    QCOMPARE(box.text(), edited);
+}
+
+// Qt's plain text functions read and write the text as the box holds it.
+void TestAsQtsBox::plainTextFunctions_theExactText()
+{
+    TextBox box;
+    const QString line = u"слово\u00A0"_s.repeated(500);
+    box.setPlainText(u"a\r\n"_s + line);
+    QCOMPARE(box.toPlainText(), u"a\r\n"_s + line);
+    box.appendPlainText(u"b\rc"_s);
+    QCOMPARE(box.toPlainText(), u"a\r\n"_s + line + u"\r\nb\rc"_s);
+    box.moveCursor(QTextCursor::Start);
+    box.insertPlainText(u"z\n"_s);
+    QCOMPARE(box.toPlainText(), u"z\na\r\n"_s + line + u"\r\nb\rc"_s);
+    box.undo();
+    box.undo();
+    QCOMPARE(box.toPlainText(), u"a\r\n"_s + line);
 }
 
 // Qt's casts and findChild know the box as a class of its own (which
