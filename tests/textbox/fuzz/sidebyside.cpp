@@ -42,9 +42,15 @@ namespace {
 // - Typing in overwrite mode: Qt's box does not give the characters typed
 //   over back on undo (its step loses them); the program does. The undo
 //   steps back to the start are compared only where nothing was typed so.
-// - A change of width: Qt's box keeps the number of the row at the top,
-//   which then shows other text; the program keeps the piece there. Both
-//   are scrolled from the top to the caret after it.
+// - Undo steps that change no text: Qt's box keeps some (a break typed
+//   before an empty line leaves two steps, one of which only moves the
+//   caret); the program none. Undone, they are passed over in Qt's box.
+// - Where the view goes: Qt's box scrolls a long paragraph by the rows of
+//   its one block, the program by those of its pieces, and the two may show
+//   other rows (after a change of width, Qt's keeps the number of the row
+//   at the top, the program the piece there). Checked: the caret is in
+//   view in both or in neither; before a click, the program's view is
+//   scrolled to show at its top what Qt's shows.
 // - Drags that move text, and the context menu, are not driven here: the
 //   offscreen platform drags nothing, and a menu runs a loop of its own.
 
@@ -390,15 +396,25 @@ public:
             return compareRows();
         if (m_program->isFilling())
             m_program->text();
+        const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).first()[0];
         for (int step = 0; step < 400; ++step) {
-            const QString before = m_qts->toPlainText();
-            const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).first()[0];
+            const QString qtsBefore = m_qts->document()->toRawText();
+            const QString programBefore = m_program->text();
             press({undo.key(), undo.keyboardModifiers(), QString()}, u"undo to the start"_s);
+            // Qt's own steps that change no text: see the top of this file.
+            while (m_qts->document()->toRawText() == qtsBefore && m_program->text() != programBefore
+                   && m_qts->document()->isUndoAvailable()) {
+                QTest::keyClick(m_qts.get(), undo.key(), undo.keyboardModifiers());
+                m_steppedBack = true;
+            }
             remember();
+            if (m_qts->document()->toRawText() == qtsBefore && m_program->text() == programBefore) {
+                if (!m_qts->document()->isUndoAvailable())
+                    break;
+                continue;
+            }
             if (!compare())
                 return false;
-            if (m_qts->toPlainText() == before && !m_qts->document()->isUndoAvailable())
-                break;
         }
         return compareRows();
     }
@@ -525,6 +541,26 @@ private:
         return m_forms.mid(first, count);
     }
 
+    // The text at the top of the view in Qt's box, from the top of the program's:
+    // where the two scroll a long paragraph apart (see the top of this file),
+    // a click then still lands on the same text. False where no scroll does it.
+    bool alignViews()
+    {
+        const QPoint topLeft(1, 1);
+        const QString text = m_program->text();
+        const qsizetype wanted = m_qts->cursorForPosition(topLeft).position();
+        const auto top = [&] {
+            return unitOffset(text, m_program->offsetOf(m_program->positionAt(topLeft)));
+        };
+        QScrollBar *scroll = m_program->verticalScrollBar();
+        for (int value = scroll->minimum(); top() != wanted; ++value) {
+            if (value > scroll->maximum())
+                return false;
+            scroll->setValue(value);
+        }
+        return true;
+    }
+
     void click(Bytes &bytes)
     {
         const int kind = bytes.pick(4);
@@ -534,6 +570,10 @@ private:
                         bytes.next() * m_program->viewport()->height() / 256);
         static const char *const Kinds[] = {"click", "shift-click", "double click", "press, move and release"};
         log(u"%1 at %2,%3 to %4,%5"_s.arg(QLatin1StringView(Kinds[kind])).arg(at.x()).arg(at.y()).arg(to.x()).arg(to.y()));
+        if (!alignViews()) {
+            log(u"(not clicked: the views show other text)"_s);
+            return;
+        }
         onBoth([&](QPlainTextEdit *box) {
             QWidget *viewport = box->viewport();
             const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held,
@@ -582,8 +622,12 @@ private:
         QTextCursor cursor = m_qts->textCursor();
         cursor.setPosition(int(start));
         cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-        // As a paste: see the top of this file.
-        cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+        // As a paste: see the top of this file. (An empty fragment removes
+        // nothing.)
+        if (text.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
         m_qts->setTextCursor(cursor);
     }
 
@@ -627,12 +671,12 @@ private:
         if (position != qts.position() || anchor != qts.anchor())
             return fail(u"caret %1 (anchor %2) against %3 (anchor %4)"_s.arg(position).arg(anchor)
                             .arg(qts.position()).arg(qts.anchor()));
-        // The same rows in view: a click then lands on the same text.
-        const QPoint topLeft(1, 1);
-        const qsizetype programTop = unitOffset(text, m_program->offsetOf(m_program->positionAt(topLeft)));
-        const qsizetype qtsTop = m_qts->cursorForPosition(topLeft).position();
-        if (programTop != qtsTop)
-            return fail(u"the view starts at %1 against %2"_s.arg(programTop).arg(qtsTop));
+        // The caret in view in both, or in neither.
+        const auto caretShown = [](QPlainTextEdit *box) {
+            return box->viewport()->rect().intersects(box->cursorRect());
+        };
+        if (caretShown(m_program.get()) != caretShown(m_qts.get()))
+            return fail(u"the caret is shown in one box only"_s);
         const QString programClip = m_programClipboard ? oneUnitBreaks(m_programClipboard->text()) : QString();
         const QString qtsClip = m_qtsClipboard ? oneUnitBreaks(m_qtsClipboard->text()) : QString();
         if (programClip != qtsClip)
