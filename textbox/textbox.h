@@ -125,8 +125,11 @@ private:
     // of theirs to undo, of the `kind` given (`crossesJoin`: a character
     // removed across a join), with the pieces it left short joined again.
     // Within another such edit, it is part of that one.
+    // `insertionAt`: the offset an edit that only inserts puts its text at
+    // (-1 for one that replaces), where it is not the caret's.
     template <typename Edit>
-    void asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit);
+    void asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
+                    std::optional<qsizetype> insertionAt = std::nullopt);
     bool m_inUserStep = false;
     void takeKey(QKeyEvent *event);
     // The user's last step undone (`undo`) or redone: the document's steps

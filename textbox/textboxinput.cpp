@@ -45,7 +45,8 @@ void TextBox::keyPressEvent(QKeyEvent *event)
 }
 
 template <typename Edit>
-void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit)
+void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
+                         std::optional<qsizetype> insertionAt)
 {
     if (m_inUserStep) {
         edit();
@@ -58,16 +59,17 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit)
     m_inUserStep = true;
     m_removedAround.reset();
     const int blocks = document()->blockCount();
-    // The text's length tells what a removal took; nothing else needs it.
-    const auto lengthIfRemoval = [&] {
-        return kind == UndoSteps::Edit::Removal ? textLength() : 0;
-    };
-    m_undoSteps->beforeEdit(offsetOf(textCursor().position()), lengthIfRemoval());
+    // The text's length tells what a removal took, and whether an edit
+    // only inserted.
+    const QTextCursor before = textCursor();
+    if (!insertionAt)
+        insertionAt = before.hasSelection() ? -1 : offsetOf(before.position());
+    m_undoSteps->beforeEdit(offsetOf(before.position()), textLength(), *insertionAt);
     edit();
     const bool cutPiece = document()->blockCount() > blocks;
     const bool joinedPieces = m_removedAround
         && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
-    m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), lengthIfRemoval(),
+    m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), textLength(),
                            crossesJoin || cutPiece || joinedPieces);
     m_inUserStep = false;
 }
@@ -88,6 +90,15 @@ void TextBox::stepBack(bool undo)
     // it, a run merged here): it goes where Qt's box leaves it. Redone,
     // where the edit left it; undone, after removed text put back, where
     // typed text was taken out.
+    // An insertion undone: the caret where it was made, as Qt's box leaves
+    // it (but for one at the very start, after which Qt's document puts it
+    // after the first block: here, that would be a piece's end).
+    if (undo && step.insertedAt >= 0) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(positionOf(step.insertedAt));
+        setTextCursor(cursor);
+        return;
+    }
     if (step.caret < 0 || (undo && (step.documentSteps < 2 || step.edit == UndoSteps::Edit::Other)))
         return;
     qsizetype caret = step.caret;
@@ -368,6 +379,7 @@ QString exactText(const QByteArray &bytes)
 
 void TextBox::replaceText(int from, int to, QStringView text)
 {
+    const qsizetype insertionAt = from == to ? offsetOf(from) : -1;
     asUserStep(UndoSteps::Edit::Other, false, [&] {
         QTextCursor cursor(document());
         cursor.setPosition(from);
@@ -379,7 +391,7 @@ void TextBox::replaceText(int from, int to, QStringView text)
             insertAt(cursor, text.toString());
         }
         setTextCursor(cursor);
-    });
+    }, insertionAt);
 }
 
 QMimeData *TextBox::createMimeDataFromSelection() const

@@ -55,8 +55,9 @@ UndoSteps::Edit UndoSteps::EditBy(const QKeyEvent *event, const QTextCursor &cur
     return Edit::Other;
 }
 
-void UndoSteps::beforeEdit(qsizetype caret, qsizetype length)
+void UndoSteps::beforeEdit(qsizetype caret, qsizetype length, qsizetype insertionAt)
 {
+    m_insertionAt = insertionAt;
     m_inEdit = true;
     m_made = 0;
     m_caretBefore = caret;
@@ -81,7 +82,8 @@ void UndoSteps::afterEdit(Edit edit, qsizetype caret, qsizetype length, bool joi
                && goesOn(*last, edit, caret, m_lengthBefore - length)) {
         *last = {last->documentSteps + m_made, edit, caret, true};
     } else if (m_made > 0) {
-        m_undo.append({m_made, edit, caret, joinInTheWay});
+        const bool inserted = edit == Edit::Other && length > m_lengthBefore;
+        m_undo.append({m_made, edit, caret, joinInTheWay, inserted ? m_insertionAt : -1});
     }
 }
 

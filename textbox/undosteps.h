@@ -31,9 +31,10 @@ public:
     enum class Edit { Typing, Removal, Other };
     static Edit EditBy(const QKeyEvent *event, const QTextCursor &cursor);
 
-    // Before an edit, with the caret's offset in the text and the text's
-    // length.
-    void beforeEdit(qsizetype caret, qsizetype length);
+    // Before an edit, with the caret's offset in the text, the text's
+    // length, and where an edit that only inserts puts its text (-1 for
+    // one that replaces a selection).
+    void beforeEdit(qsizetype caret, qsizetype length, qsizetype insertionAt);
     // After it: the document's steps it made go on the user's last step
     // where Qt's box would have merged them and the document did not, a
     // join being in the way: this edit or the last removed a character
@@ -48,6 +49,9 @@ public:
         Edit edit;
         qsizetype caret;
         bool metJoin; // a join stood in the run: what goes on from it is merged here
+        // Where an edit of another kind (Other) that only inserted put its
+        // text; -1 for any other.
+        qsizetype insertedAt = -1;
     };
     // The user's step that the next Undo (Redo) takes, moved over to the
     // other side; none (no document steps) where there is none.
@@ -65,6 +69,7 @@ private:
     int m_made = 0;
     qsizetype m_caretBefore = 0;
     qsizetype m_lengthBefore = 0;
+    qsizetype m_insertionAt = -1;
     int m_revisionBefore = 0;
 };
 

@@ -42,6 +42,10 @@ namespace {
 // - Typing in overwrite mode: Qt's box does not give the characters typed
 //   over back on undo (its step loses them); the program does. The undo
 //   steps back to the start are compared only where nothing was typed so.
+// - An insertion at the very start of the text, undone: Qt's box leaves
+//   the caret after the first line (at the start of the second, or at the
+//   end where there is none), the program at the start.
+//   Qt's caret is put back there.
 // - Undo steps that change no text: Qt's box keeps some (a break typed
 //   before an empty line leaves two steps, one of which only moves the
 //   caret); the program none. Undone, they are passed over in Qt's box.
@@ -468,6 +472,22 @@ private:
 
     void expectBreaks(const QStringList &forms) { m_expected = forms; }
 
+    // An insertion at the very start, undone: Qt's box leaves its caret
+    // after the first line; the program, as a user expects, at the start.
+    void putBackCaretAtTheStart()
+    {
+        const QTextCursor program = m_program->textCursor();
+        QTextCursor qts = m_qts->textCursor();
+        const QTextBlock second = m_qts->document()->firstBlock().next();
+        const int afterFirstLine =
+            second.isValid() ? second.position() : m_qts->document()->characterCount() - 1;
+        if (program.position() == 0 && !program.hasSelection() && !qts.hasSelection()
+            && qts.position() == afterFirstLine) {
+            qts.setPosition(0);
+            m_qts->setTextCursor(qts);
+        }
+    }
+
     void remember()
     {
         // After an undo or a redo, the forms the text had at that step.
@@ -476,6 +496,7 @@ private:
             if (m_snapshots.contains(step))
                 m_forms = m_snapshots.value(step);
             m_steppedBack = false;
+            putBackCaretAtTheStart();
         } else {
             m_snapshots.removeIf([step](auto entry) { return entry.key() > step; });
         }
