@@ -22,20 +22,23 @@ def active_window(name, role):
     for app in applications(name):
         for j in range(app.get_child_count()):
             window = app.get_child_at_index(j)
-            if (window is not None and window.get_role_name() == role
+            if (window is not None and window.get_role() == role
                     and window.get_state_set().contains(Atspi.StateType.ACTIVE)):
                 return window
     return None
 
 
 def main():
-    name, role = sys.argv[1], sys.argv[2]
+    # A role by AT-SPI's own value ("frame" is Atspi.Role.FRAME): its name
+    # differs between releases.
+    name, role_name = sys.argv[1], sys.argv[2]
+    role = getattr(Atspi.Role, role_name.upper().replace(" ", "_"))
     deadline = time.time() + (float(sys.argv[3]) if len(sys.argv) > 3 else 30)
     while time.time() < deadline:
         if active_window(name, role) is not None:
             return 0
         time.sleep(0.2)
-    print("no active %s of %s within the time" % (role, name), file=sys.stderr)
+    print("no active %s of %s within the time" % (role_name, name), file=sys.stderr)
     return 1
 
 

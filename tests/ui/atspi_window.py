@@ -17,23 +17,26 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 from atspi_support import fail, applications, wait_for  # noqa: E402
 
-# role, name and, where it has one, value
+R = Atspi.Role
+# role, name and, where it has one, value. Roles are compared as AT-SPI's
+# own values: their names differ between releases ("push button" in
+# Debian 12, "button" in 13).
 EXPECTED = [
-    ("frame", "Form1", None),
-    ("panel", "Страница", None),
-    ("panel", "Добавление", None),
-    ("text", "Начало страницы", None),
-    ("text", "Тело страницы", None),
-    ("text", "Конец страницы", None),
-    ("text", "Текст элемента", None),
-    ("combo box", "Вид элемента", None),
-    ("push button", "Добавить: добавить элемент", None),
-    ("text", "Текст абзаца", None),
-    ("push button", "Добавить: добавить абзац", None),
-    ("check box", "Жирни: жирный абзац", None),
-    ("check box", "Курсив: абзац курсивом", None),
-    ("spin button", "Размер шрифта абзаца в пикселях", 0.0),
-    ("push button", "СОХРАНИТЬ САЙТ: сохранить страницу", None),
+    (R.FRAME, "Form1", None),
+    (R.PANEL, "Страница", None),
+    (R.PANEL, "Добавление", None),
+    (R.TEXT, "Начало страницы", None),
+    (R.TEXT, "Тело страницы", None),
+    (R.TEXT, "Конец страницы", None),
+    (R.TEXT, "Текст элемента", None),
+    (R.COMBO_BOX, "Вид элемента", None),
+    (R.PUSH_BUTTON, "Добавить: добавить элемент", None),
+    (R.TEXT, "Текст абзаца", None),
+    (R.PUSH_BUTTON, "Добавить: добавить абзац", None),
+    (R.CHECK_BOX, "Жирни: жирный абзац", None),
+    (R.CHECK_BOX, "Курсив: абзац курсивом", None),
+    (R.SPIN_BUTTON, "Размер шрифта абзаца в пикселях", 0.0),
+    (R.PUSH_BUTTON, "СОХРАНИТЬ САЙТ: сохранить страницу", None),
 ]
 
 
@@ -69,13 +72,14 @@ def main():
         if app is None:
             fail("the program never showed up on the accessibility bus")
         nodes = [app] + list(descendants(app))
-        seen = [(n.get_role_name(), n.get_name(), value_of(n)) for n in nodes]
+        seen = [(n.get_role(), n.get_name(), value_of(n)) for n in nodes]
         for role, name, value in EXPECTED:
             matches = [s for s in seen if s[0] == role and s[1] == name]
             if not matches:
-                fail("no %s named %r; seen: %r" % (role, name, [s[:2] for s in seen if s[1]]))
+                fail("no %s named %r; seen: %r" % (Atspi.role_get_name(role), name,
+                                                   [(Atspi.role_get_name(s[0]), s[1]) for s in seen if s[1]]))
             if value is not None and matches[0][2] != value:
-                fail("%s %r has the value %r, not %r" % (role, name, matches[0][2], value))
+                fail("%s %r has the value %r, not %r" % (Atspi.role_get_name(role), name, matches[0][2], value))
 
         # Focus moves to the kind box: what is announced is the object that
         # takes the focus, with its name, role and value.
@@ -84,7 +88,7 @@ def main():
         def on_focus(event):
             if event.detail1 == 1:
                 source = event.source
-                focused.append((source.get_role_name(), source.get_name(), text_of(source)))
+                focused.append((source.get_role(), source.get_name(), text_of(source)))
 
         listener = Atspi.EventListener.new(on_focus)
         listener.register("object:state-changed:focused")
@@ -100,7 +104,7 @@ def main():
         deadline = time.time() + 15
 
         def kind_box_focused():
-            if (focused and focused[-1][0] == "combo box") or time.time() > deadline:
+            if (focused and focused[-1][0] == R.COMBO_BOX) or time.time() > deadline:
                 GLib.timeout_add(300, loop.quit)
                 return False
             return True
@@ -111,9 +115,9 @@ def main():
         if not focused:
             fail("no focus was announced")
         role, name, _ = focused[-1]
-        if (role, name) != ("combo box", "Вид элемента"):
-            fail("focus on the kind box is announced as %r, %r (all: %r)" % (name, role, focused))
-        combo = [n for n in nodes if n.get_role_name() == "combo box"][0]
+        if (role, name) != (R.COMBO_BOX, "Вид элемента"):
+            fail("focus on the kind box is announced as %r, %r (all: %r)" % (name, Atspi.role_get_name(role), focused))
+        combo = [n for n in nodes if n.get_role() == R.COMBO_BOX][0]
         values = [text_of(n) for n in descendants(combo)]
         if "Цитата" not in values:
             fail("the kind box's value is not read as «Цитата»: %r" % values)
