@@ -161,11 +161,13 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event)
     }
     const qreal x = columnOf(cursor);
     const Row target = down ? row.next() : row.previous();
+    // Up in the first row, Down in the last, goes nowhere in Qt's box, but
+    // with Shift selects to the start or the end; Qt's own move, by blocks,
+    // would go to another part of a row pieces share.
     if (!target.isValid()) {
-        // The first or last row: Qt's own move from its outer part.
-        if (row.isShared())
-            moveInRow(cursor, row, down ? qreal(INT_MAX) : 0, mode);
-        return false;
+        if (row.isShared() && select)
+            cursor.movePosition(down ? QTextCursor::End : QTextCursor::Start, mode);
+        return row.isShared();
     }
     if (!row.isShared() && !target.isShared())
         return false;

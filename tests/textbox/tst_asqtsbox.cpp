@@ -7,9 +7,12 @@
 
 #include "textbox.h"
 #include "textboxaccessible.h"
+#include "breaks.h"
+#include "wraplayout.h"
 #include "mouse.h"
 #include "typing.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -169,6 +172,7 @@ private Q_SLOTS:
     void undoSteps_asQtsBox_data();
     void undoSteps_asQtsBox();
     void qobjectCast_tellsTheBoxApart();
+    void downInALastRowPiecesShare_asQtsBox();
     void find_acrossJoins_asQtsBox_data();
     void find_acrossJoins_asQtsBox();
     void wrapModes_theBoxsOwn();
@@ -630,6 +634,40 @@ void TestAsQtsBox::plainTextFunctions_theExactText()
     box.undo();
     box.undo();
     QCOMPARE(box.toPlainText(), u"a\r\n"_s + line);
+}
+
+// Down in the last row goes nowhere, as in Qt's box, where that row is
+// shared by two pieces and the caret is in its first.
+void TestAsQtsBox::downInALastRowPiecesShare_asQtsBox()
+{
+    // A paragraph whose last join falls inside its last row.
+    QString text;
+    std::unique_ptr<Boxes> boxes;
+    for (qsizetype length = 2100; length < 3100 && !boxes; length += 7) {
+        auto tried = std::make_unique<Boxes>(paragraphOf(length), 317);
+        const QTextDocument *doc = tried->program->document();
+        const QTextBlock last = doc->lastBlock();
+        doc->documentLayout()->blockBoundingRect(last); // laid out
+        if (ContinuesLine(last) && WrapLayout::SharesFirstRow(last)
+            && last.layout()->lineCount() == 1) {
+            text = paragraphOf(length);
+            boxes = std::move(tried);
+        }
+    }
+    QVERIFY(boxes);
+    QList<qsizetype> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes->boxes().at(i);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Home);
+        seen[i] << caretOffset(box);
+        QTest::keyClick(box, Qt::Key_Down);
+        seen[i] << caretOffset(box);
+        QTest::keyClick(box, Qt::Key_Down, Qt::ShiftModifier);
+        seen[i] << caretOffset(box);
+    }
+    QCOMPARE(seen[0], seen[1]);
 }
 
 // Qt's casts and findChild know the box as a class of its own (which
