@@ -13,7 +13,7 @@ class QTextDocument;
 
 namespace textbox {
 
-// The most characters a new piece holds. A build may make it tiny
+// The most characters a new piece holds. A build may make it small
 // (HTMLPAGE_PIECE_LENGTH), so that a fuzzer meets joins everywhere.
 #ifndef HTMLPAGE_PIECE_LENGTH
 #define HTMLPAGE_PIECE_LENGTH 512
