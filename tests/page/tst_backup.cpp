@@ -44,11 +44,17 @@ bool pageWithSecondName(const QString &path)
         && hardLinkBeside(path, u"other"_s);
 }
 
-// A folder on the disk the build is on, not in the (maybe in-memory)
-// temporary folder.
+// A folder on a disk, not in the (maybe in-memory) temporary folder, and
+// where another user can reach it (the build may be in a home of mode
+// 0700): in /var/tmp, which is on a disk and open to all, else beside the
+// build.
 QString onDisk(const QString &name)
 {
-    return QDir::currentPath() + u'/' + name + u"-XXXXXX"_s;
+    const QString varTmp = u"/var/tmp"_s;
+    const QString base = QFileInfo(varTmp).isDir() && ::access("/var/tmp", W_OK | X_OK) == 0
+        ? varTmp
+        : QDir::currentPath();
+    return base + u"/htmlpage-tests-"_s + name + u"-XXXXXX"_s;
 }
 
 // Sets the environment variables the copies' folders come from, and puts
