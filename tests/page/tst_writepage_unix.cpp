@@ -308,10 +308,14 @@ void TestWritePageUnix::relativeName_workingFolderUnreachable_refused()
     const QString working = QDir::currentPath();
     QTemporaryDir top;
     QVERIFY(QDir(top.path()).mkpath(u"closed/inside"_s));
-    QCOMPARE(::chmod(QFile::encodeName(top.filePath(u"closed"_s)).constData(), 0700), 0);
     QVERIFY(QDir::setCurrent(top.filePath(u"closed/inside"_s)));
+    // Closed to all once inside it: to nobody (where root saves as nobody)
+    // and to its owner alike (where a user runs the test).
+    const QByteArray closed = QFile::encodeName(top.filePath(u"closed"_s));
+    QCOMPARE(::chmod(closed.constData(), 0), 0);
 
     const QString failure = failureAsNobody(u"page.html"_s, u"page"_s);
+    QCOMPARE(::chmod(closed.constData(), 0700), 0);
     QDir::setCurrent(working);
 
     QCOMPARE(failure,
