@@ -33,7 +33,13 @@ bool IsBackspace(const QKeyEvent *event)
 bool TypesText(const QKeyEvent *event)
 {
     const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
+    if (text.isEmpty() || (event->modifiers() & Qt::ControlModifier))
+        return false;
+    // A character beyond the BMP (an emoji) comes as a surrogate pair.
+    const char32_t first = text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(text[0], text[1])
+        : text[0].unicode();
+    return QChar::isPrint(first);
 }
 
 bool IsCharacterMove(const QKeyEvent *event)

@@ -474,12 +474,16 @@ void TestControls::textBox_lengthAfterEditsNoOneRead()
 // one Ctrl+Z gives back the text exactly.
 void TestControls::textBox_lineWithItsBreakReplaced_data()
 {
-    QTest::addColumn<QString>("edit"); // Delete, Enter, or text an input method commits
+    QTest::addColumn<QString>("edit"); // Delete, Enter, "typed " and a key's text, or what an input method commits
     QTest::addColumn<QString>("text");
 
     QTest::newRow("Delete") << u"Delete"_s << u"a\nc"_s;
     QTest::newRow("Enter: the box's own form") << u"Enter"_s << u"a\n\r\nc"_s;
     QTest::newRow("an input method commits a letter") << u"x"_s << u"a\nxc"_s;
+    // Typed on the keyboard: a key's text, and one beyond the BMP, a
+    // surrogate pair.
+    QTest::newRow("a letter typed") << u"typed x"_s << u"a\nxc"_s;
+    QTest::newRow("an emoji typed") << u"typed 😀"_s << u"a\n😀c"_s;
 }
 
 void TestControls::textBox_lineWithItsBreakReplaced()
@@ -501,6 +505,8 @@ void TestControls::textBox_lineWithItsBreakReplaced()
         QTest::keyClick(&box, Qt::Key_Delete);
     } else if (edit == u"Enter"_s) {
         QTest::keyClick(&box, Qt::Key_Return);
+    } else if (edit.startsWith(u"typed "_s)) {
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, edit.mid(6), Qt::NoModifier);
     } else {
         QInputMethodEvent commit;
         commit.setCommitString(edit);
