@@ -335,8 +335,7 @@ public:
             m_clipForms.clear();
             const QKeyCombination paste = QKeySequence::keyBindings(QKeySequence::Paste).first()[0];
             press({paste.key(), paste.keyboardModifiers(), QString()},
-                  u"paste from elsewhere %1"_s.arg(QDebug::toString(text.left(20))),
-                  QStringList(formsOf(text).size(), BoxBreak), false);
+                  u"paste from elsewhere %1"_s.arg(QDebug::toString(text.left(20))), {}, true);
             break;
         }
         case 10:
@@ -358,12 +357,14 @@ public:
         case 12: {
             const QString text = textFrom(bytes, 1 + bytes.pick(3));
             log(u"append %1 characters"_s.arg(text.size()));
-            expectBreaks(formsOf(text));
             m_program->appendText(text);
-            QTextCursor cursor = m_qts->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
-            m_qts->setTextCursor(cursor);
+            const qsizetype end = m_qts->document()->characterCount() - 1;
+            withBreaksPutIn(end, end, formsOf(text), [&] {
+                QTextCursor cursor = m_qts->textCursor();
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+                m_qts->setTextCursor(cursor);
+            });
             break;
         }
         case 13: {
@@ -448,29 +449,60 @@ private:
     void followChange(int position, int removed, int added)
     {
         QString now = m_qts->document()->toRawText();
+        if (m_formsSetByAction) {
+            m_mirror = now;
+            return;
+        }
         // The document's count ends with the last block's separator.
         const qsizetype size = now.size();
         removed = int(std::min<qsizetype>(removed, m_mirror.size() - position));
         added = int(std::min<qsizetype>(added, size - position));
         QStringView gone = QStringView(m_mirror).sliced(position, std::max(removed, 0));
         QStringView come = QStringView(now).sliced(position, std::max(added, 0));
-        while (!gone.isEmpty() && !come.isEmpty() && gone.front() == come.front()) {
+        // What is the same on both sides is no change (Qt reports a change of
+        // a block's format as its whole text changed).
+        const auto same = [](QChar before, QChar after) { return before == after; };
+        while (!gone.isEmpty() && !come.isEmpty() && same(gone.front(), come.front())) {
             gone = gone.sliced(1);
             come = come.sliced(1);
             ++position;
         }
-        while (!gone.isEmpty() && !come.isEmpty() && gone.back() == come.back()) {
+        while (!gone.isEmpty() && !come.isEmpty() && same(gone.back(), come.back())) {
             gone.chop(1);
             come.chop(1);
         }
         const qsizetype index = QStringView(m_mirror).left(position).count(QChar::ParagraphSeparator);
         m_forms.remove(index, gone.count(QChar::ParagraphSeparator));
         for (qsizetype i = 0, count = come.count(QChar::ParagraphSeparator); i < count; ++i)
-            m_forms.insert(index + i, m_expected.isEmpty() ? BoxBreak : m_expected.takeFirst());
+            m_forms.insert(index + i, BoxBreak);
         m_mirror = now;
     }
 
-    void expectBreaks(const QStringList &forms) { m_expected = forms; }
+    // An action that puts breaks in: the forms of those between `from` and
+    // `to` (positions in Qt's box before it) give way to `forms`. Set so,
+    // not followed from Qt's report, which cannot tell a break replaced by
+    // another from one kept.
+    void replaceForms(const QString &before, qsizetype from, qsizetype to, const QStringList &forms)
+    {
+        const qsizetype first = QStringView(before).left(from).count(QChar::ParagraphSeparator);
+        const qsizetype gone = QStringView(before).sliced(from, to - from).count(QChar::ParagraphSeparator);
+        m_forms = m_forms.mid(0, first) + forms + m_forms.mid(first + gone);
+    }
+
+    // Does `action` to Qt's box as one that puts the breaks `forms` in
+    // between `from` and `to`, where it edits the text (a break put in for
+    // one it replaced leaves the text as it was).
+    template <typename Action>
+    void withBreaksPutIn(qsizetype from, qsizetype to, const QStringList &forms, const Action &action)
+    {
+        const QString before = m_qts->document()->toRawText();
+        const int revision = m_qts->document()->revision();
+        m_formsSetByAction = true;
+        action();
+        m_formsSetByAction = false;
+        if (m_qts->document()->revision() != revision)
+            replaceForms(before, from, to, forms);
+    }
 
     // An insertion at the very start, undone: Qt's box leaves its caret
     // after the first line; the program, as a user expects, at the start.
@@ -501,7 +533,6 @@ private:
             m_snapshots.removeIf([step](auto entry) { return entry.key() > step; });
         }
         m_snapshots.insert(step, m_forms);
-        m_expected.clear();
     }
 
     template <typename Action>
@@ -518,8 +549,9 @@ private:
         m_qtsClipboard.reset(copyOf(clipboard->mimeData()));
     }
 
+    // `breaks`: those the key puts in; `paste`: whether it pastes.
     void press(const Key &key, const QString &what, const QStringList &breaks = {},
-               bool ownPaste = false)
+               bool paste = false)
     {
         log(what);
         m_typedOver = m_typedOver || (m_qts->overwriteMode() && !key.text.isEmpty());
@@ -531,18 +563,29 @@ private:
                     == QKeySequence::ExactMatch);
         m_steppedBack = undo;
         const QStringList selectedForms = formsInSelection(before);
-        onBoth([&](QPlainTextEdit *box) {
-            const bool qts = box == m_qts.get();
+        // What a paste of the box's own clipboard puts in: the forms copied;
+        // of another program's, the box's own form for each break.
+        QStringList putIn = breaks;
+        if (paste) {
+            putIn = m_clipForms.isEmpty()
+                ? QStringList(formsOf(m_qtsClipboard ? m_qtsClipboard->text() : QString()).size(), BoxBreak)
+                : m_clipForms;
+        }
+        const auto send = [&](QPlainTextEdit *box) {
             Qt::KeyboardModifiers modifiers = key.modifiers;
             // Shift+Enter: see the top of this file.
-            if (qts && !breaks.isEmpty() && key.text == u"\r"_s)
+            if (box == m_qts.get() && !breaks.isEmpty() && key.text == u"\r"_s)
                 modifiers &= ~Qt::ShiftModifier;
-            if (qts)
-                expectBreaks(ownPaste && !m_clipForms.isEmpty() ? m_clipForms : breaks);
             QKeyEvent press(QEvent::KeyPress, key.key, modifiers, key.text);
             QApplication::sendEvent(box, &press);
             QKeyEvent release(QEvent::KeyRelease, key.key, modifiers, key.text);
             QApplication::sendEvent(box, &release);
+        };
+        onBoth([&](QPlainTextEdit *box) {
+            if (box != m_qts.get() || (breaks.isEmpty() && !paste))
+                send(box);
+            else
+                withBreaksPutIn(before.selectionStart(), before.selectionEnd(), putIn, [&] { send(box); });
         });
         const QKeySequence pressed(QKeyCombination(key.modifiers, key.key));
         if (before.hasSelection()
@@ -639,17 +682,18 @@ private:
         QAccessibleEditableTextInterface *editable =
             QAccessible::queryAccessibleInterface(m_program.get())->editableTextInterface();
         editable->replaceText(int(programOffset(programText, start)), int(programOffset(programText, end)), text);
-        expectBreaks(formsOf(text));
-        QTextCursor cursor = m_qts->textCursor();
-        cursor.setPosition(int(start));
-        cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-        // As a paste: see the top of this file. (An empty fragment removes
-        // nothing.)
-        if (text.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
-        m_qts->setTextCursor(cursor);
+        withBreaksPutIn(start, end, formsOf(text), [&] {
+            QTextCursor cursor = m_qts->textCursor();
+            cursor.setPosition(int(start));
+            cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+            // As a paste: see the top of this file. (An empty fragment removes
+            // nothing.)
+            if (text.isEmpty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+            m_qts->setTextCursor(cursor);
+        });
     }
 
     bool fail(const QString &what)
@@ -743,7 +787,7 @@ private:
     // The model of Qt's box's breaks.
     QString m_mirror;
     QStringList m_forms;
-    QStringList m_expected;
+    bool m_formsSetByAction = false;
     QStringList m_clipForms;
     QMap<int, QStringList> m_snapshots;
     bool m_steppedBack = false;
