@@ -26,12 +26,10 @@ int lastLine(const QTextBlock &block)
     return laidOut(block)->lineCount() - 1;
 }
 
-// The column a move by rows keeps: the caret's, from the first of such
-// moves on.
-qreal columnOf(const QTextCursor &cursor)
+// Where the caret is in its row, to a fraction of a pixel, as Qt's cursor
+// keeps its column.
+qreal caretX(const QTextCursor &cursor)
 {
-    if (cursor.verticalMovementX() >= 0)
-        return cursor.verticalMovementX();
     const QTextBlock block = cursor.block();
     const int at = cursor.position() - block.position();
     return laidOut(block)->lineForTextPosition(at).cursorToX(at);
@@ -134,7 +132,7 @@ int Row::endForCaret() const
     return rowEnd - (beforeSpace ? 1 : 0);
 }
 
-bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event)
+bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal> &column)
 {
     const bool select = event->matches(QKeySequence::SelectNextLine)
         || event->matches(QKeySequence::SelectPreviousLine)
@@ -159,19 +157,19 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event)
         cursor.setPosition(home ? row.start() : row.endForCaret(), mode);
         return true;
     }
-    const qreal x = columnOf(cursor);
+    // Every move by rows is taken here: Qt's keeps its column to a fraction
+    // of a pixel, which its cursor tells only in whole pixels.
+    if (!column)
+        column = caretX(cursor);
     const Row target = down ? row.next() : row.previous();
     // Up in the first row, Down in the last, goes nowhere in Qt's box, but
-    // with Shift selects to the start or the end; Qt's own move, by blocks,
-    // would go to another part of a row pieces share.
+    // with Shift selects to the start or the end.
     if (!target.isValid()) {
-        if (row.isShared() && select)
+        if (select)
             cursor.movePosition(down ? QTextCursor::End : QTextCursor::Start, mode);
-        return row.isShared();
+        return true;
     }
-    if (!row.isShared() && !target.isShared())
-        return false;
-    moveInRow(cursor, target, x, mode);
+    moveInRow(cursor, target, *column, mode);
     return true;
 }
 

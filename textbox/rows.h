@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextLine>
 
+#include <optional>
+
 class QKeyEvent;
 class QTextCursor;
 class QTextDocument;
@@ -54,11 +56,13 @@ private:
     QList<Part> m_parts;
 };
 
-// Does what `event` asks where it moves the caret by rows (Up, Down, Home,
-// End, with or without Shift) and Qt's move, which goes by blocks, would
-// stop in a row that pieces share or miss its part, or end a row at a join
-// after its trailing space. False, with nothing done, for anything else.
-bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event);
+// Does what `event` asks where it moves the caret by rows: Up and Down
+// (with or without Shift) always, at the `column` the moves keep (set from
+// the caret's place by the first of them); Home and End where Qt's move,
+// which goes by blocks, would stop in a row that pieces share or miss its
+// part, or end a row at a join after its trailing space. False, with
+// nothing done, for anything else.
+bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal> &column);
 
 // After Qt moved the caret by rows: in a row that pieces share, the caret
 // goes to the part under the column it keeps.

@@ -183,6 +183,16 @@ private:
         bool byLine;
     };
     std::optional<ClickSelection> m_clickSelection;
+    // The column Up and Down keep, from the first of them on, as exactly as
+    // Qt's cursor keeps it: while the caret is where the last of them left
+    // it, and the text as it was.
+    struct RowColumn
+    {
+        std::optional<qreal> x;
+        int position = -1;
+        int revision = -1;
+    };
+    RowColumn m_rowColumn;
     // Since the last double click, to tell a triple click.
     QElapsedTimer m_sinceDoubleClick;
     // Where each block starts in the text, by block number, worked out

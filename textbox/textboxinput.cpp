@@ -127,9 +127,23 @@ void TextBox::takeKey(QKeyEvent *event)
         cursor.movePosition(QTextCursor::NextCharacter);
         setTextCursor(cursor);
     }
-    if (MoveByRow(cursor, event) || KeyAtJoin(cursor, event, overwriteMode())) {
+    // The column moves by rows keep lasts while they follow one another
+    // (a modifier pressed alone moves nothing).
+    const bool byRows = event->matches(QKeySequence::MoveToNextLine)
+        || event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::SelectNextLine)
+        || event->matches(QKeySequence::SelectPreviousLine);
+    const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control
+        || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta
+        || event->key() == Qt::Key_AltGr;
+    if ((!byRows && !modifierAlone) || cursor.position() != m_rowColumn.position
+        || document()->revision() != m_rowColumn.revision)
+        m_rowColumn.x.reset();
+    if (MoveByRow(cursor, event, m_rowColumn.x) || KeyAtJoin(cursor, event, overwriteMode())) {
         setTextCursor(cursor);
         ensureCursorVisible();
+        if (byRows)
+            m_rowColumn = {m_rowColumn.x, cursor.position(), document()->revision()};
         return;
     }
     BreakKeeper keeper;

@@ -173,6 +173,8 @@ private Q_SLOTS:
     void undoSteps_asQtsBox();
     void qobjectCast_tellsTheBoxApart();
     void downInALastRowPiecesShare_asQtsBox();
+    void downFromAColumn_asQtsBox_data();
+    void downFromAColumn_asQtsBox();
     void find_acrossJoins_asQtsBox_data();
     void find_acrossJoins_asQtsBox();
     void wrapModes_theBoxsOwn();
@@ -634,6 +636,39 @@ void TestAsQtsBox::plainTextFunctions_theExactText()
     box.undo();
     box.undo();
     QCOMPARE(box.toPlainText(), u"a\r\n"_s + line);
+}
+
+void TestAsQtsBox::downFromAColumn_asQtsBox_data()
+{
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<bool>("select");
+
+    for (const QString &firstLine : {u"ж"_s, u"жж"_s, u"<p>"_s, u"Съешь"_s}) {
+        QTest::addRow("from after %s", qPrintable(firstLine)) << firstLine << false;
+        QTest::addRow("from after %s, selecting", qPrintable(firstLine)) << firstLine << true;
+    }
+}
+
+// Down, row after row, from a column a fraction of a pixel into a
+// character: the caret at the same places in both boxes, the rows pieces
+// share among them. (Qt keeps its column to a fraction of a pixel; its
+// cursor tells it only in whole ones.)
+void TestAsQtsBox::downFromAColumn_asQtsBox()
+{
+    QFETCH(QString, firstLine);
+    QFETCH(bool, select);
+    const Boxes boxes(firstLine + u"\n"_s + paragraphOf(3000), 510);
+    QList<qsizetype> carets[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        placeCaret(box, firstLine.size());
+        for (int row = 0; row < 30; ++row) {
+            QTest::keyClick(box, Qt::Key_Down, select ? Qt::ShiftModifier : Qt::NoModifier);
+            carets[i] << caretOffset(box);
+        }
+    }
+    QCOMPARE(carets[0], carets[1]);
 }
 
 // Down in the last row goes nowhere, as in Qt's box, where that row is
