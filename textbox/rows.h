@@ -38,7 +38,8 @@ public:
     // The position a caret at `x` (in the blocks' layout) takes in it: the
     // nearer edge of the character there, or (in overwrite mode, as Qt's
     // box hits) its start.
-    int positionAt(qreal x, QTextLine::CursorPosition edge = QTextLine::CursorBetweenCharacters) const;
+    int positionAt(qreal x,
+                   QTextLine::CursorPosition edge = QTextLine::CursorBetweenCharacters) const;
     int start() const;
     int end() const;
     // As Qt's End takes a row's end: before a space at which it wraps.

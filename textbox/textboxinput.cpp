@@ -393,8 +393,7 @@ QString exactText(const QByteArray &bytes)
 
 void TextBox::replaceText(int from, int to, QStringView text)
 {
-    const qsizetype insertionAt = from == to ? offsetOf(from) : -1;
-    asUserStep(UndoSteps::Edit::Other, false, [&] {
+    const auto replace = [&] {
         QTextCursor cursor(document());
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -405,7 +404,8 @@ void TextBox::replaceText(int from, int to, QStringView text)
             insertAt(cursor, text.toString());
         }
         setTextCursor(cursor);
-    }, insertionAt);
+    };
+    asUserStep(UndoSteps::Edit::Other, false, replace, from == to ? offsetOf(from) : -1);
 }
 
 QMimeData *TextBox::createMimeDataFromSelection() const

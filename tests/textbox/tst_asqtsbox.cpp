@@ -9,6 +9,7 @@
 #include "textboxaccessible.h"
 #include "breaks.h"
 #include "wraplayout.h"
+#include "likeprogramsbox.h"
 #include "mouse.h"
 #include "typing.h"
 
@@ -46,12 +47,7 @@ struct Boxes
     {
         program->setText(text);
         qts->setPlainText(text);
-        qts->setFrameShape(program->frameShape());
-        qts->document()->setDocumentMargin(program->document()->documentMargin());
-        qts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        qts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qts->setFont(program->font());
+        LikeProgramsBox(*qts, *program);
         for (QPlainTextEdit *box : boxes()) {
             box->resize(width, 400);
             box->show();
@@ -79,7 +75,8 @@ struct Walk
     bool operator==(const Walk &) const = default;
 };
 
-QList<qsizetype> caretsWhilePressing(QPlainTextEdit *box, Qt::Key key, const std::function<void()> &each = {})
+QList<qsizetype> caretsWhilePressing(QPlainTextEdit *box, Qt::Key key,
+                                     const std::function<void()> &each = {})
 {
     QList<qsizetype> carets;
     for (;;) {
@@ -212,10 +209,9 @@ void TestAsQtsBox::rows_asQtsBox_data()
     }
     // Edits near where pieces meet (every 512 characters or so): the rows
     // after them flow as they would in one block.
-    QTest::newRow("45 Backspaces") << paragraphOf(3000) << 517 << qsizetype(1530)
-                                   << QString(45, u'\b');
-    QTest::newRow("a word typed") << paragraphOf(3000) << 517 << qsizetype(1000)
-                                  << u"Булочная "_s;
+    QTest::newRow("45 Backspaces")
+        << paragraphOf(3000) << 517 << qsizetype(1530) << QString(45, u'\b');
+    QTest::newRow("a word typed") << paragraphOf(3000) << 517 << qsizetype(1000) << u"Булочная "_s;
     QTest::newRow("a row typed") << paragraphOf(3000) << 317 << qsizetype(505)
                                  << u"Съешь же ещё этих мягких французских булок. "_s;
 }
@@ -241,7 +237,6 @@ void TestAsQtsBox::rows_asQtsBox()
     QCOMPARE(program.starts, qts.starts);
     QCOMPARE(program.ends, qts.ends);
 
-
     QCOMPARE(program.pages, qts.pages);
 }
 
@@ -266,7 +261,8 @@ void TestAsQtsBox::clicks_asQtsBox()
     const int rightmost = boxes.program->viewport()->width() - 3;
 
     for (int y = margin + row / 2; y < boxes.program->viewport()->height() - row; y += row) {
-        for (const int x : {2, width / 5, width / 3, width / 2, 2 * width / 3, 4 * width / 5, rightmost}) {
+        for (const int x :
+             {2, width / 5, width / 3, width / 2, 2 * width / 3, 4 * width / 5, rightmost}) {
             const QPoint at(x, y);
             const QString where = u"at %1, %2"_s.arg(x).arg(y);
             QList<QVariant> seen[2];
@@ -355,13 +351,11 @@ void TestAsQtsBox::undoSteps_asQtsBox_data()
     QTest::newRow("12 Backspaces across a join") << qsizetype(517) << QString(12, u'\b');
     QTest::newRow("12 Deletes across a join") << qsizetype(505) << QString(12, u'\x7f');
     QTest::newRow("Backspaces, then typing") << qsizetype(517) << u"\b\b\b\bтекст"_s;
-    QTest::newRow("typing, a pause of the caret, typing")
-        << qsizetype(505) << u"один\x1bдва три"_s;
+    QTest::newRow("typing, a pause of the caret, typing") << qsizetype(505) << u"один\x1bдва три"_s;
     QTest::newRow("a word retyped across a join")
         << qsizetype(520) << QString(20, u'\b') + paragraphOf(25);
     // Deletions that leave a piece short, which then joins its neighbour.
-    QTest::newRow("300 Backspaces across a join")
-        << qsizetype(517) << QString(300, u'\b');
+    QTest::newRow("300 Backspaces across a join") << qsizetype(517) << QString(300, u'\b');
     QTest::newRow("300 Deletes across a join") << qsizetype(505) << QString(300, u'\x7f');
     QTest::newRow("300 Deletes, then one more a character to the left")
         << qsizetype(505) << QString(300, u'\x7f') + u"←\x7f"_s;
@@ -466,12 +460,16 @@ void TestAsQtsBox::keysAtAJoin_asQtsBox()
             qsizetype differ = 0;
             while (differ < std::min(program.size(), qts.size()) && program[differ] == qts[differ])
                 ++differ;
-            QVERIFY2(program == qts, qPrintable(u"%1 from the join, %2: the texts differ from %3: %4 against %5"_s
-                     .arg(shift).arg(at ? u"undone"_s : u"done"_s).arg(differ)
-                     .arg(program.mid(differ, 12), qts.mid(differ, 12))));
+            QVERIFY2(program == qts,
+                     qPrintable(u"%1 from the join, %2: the texts differ from %3: %4 against %5"_s
+                                    .arg(shift)
+                                    .arg(at ? u"undone"_s : u"done"_s)
+                                    .arg(differ)
+                                    .arg(program.mid(differ, 12), qts.mid(differ, 12))));
         }
-        QVERIFY2(seen[0] == seen[1], qPrintable(u"%1 from the join: carets %2 against %3"_s
-                 .arg(shift).arg(QDebug::toString(seen[0]).right(60), QDebug::toString(seen[1]).right(60))));
+        QVERIFY2(seen[0] == seen[1],
+                 qPrintable(u"%1 from the join: carets %2 against %3"_s.arg(shift).arg(
+                     QDebug::toString(seen[0]).right(60), QDebug::toString(seen[1]).right(60))));
     }
 }
 
@@ -500,7 +498,8 @@ void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox()
     const Boxes boxes(text, 517);
     QGuiApplication::clipboard()->setText(u"вставка"_s);
     // Where the first two pieces meet, and a little after.
-    const qsizetype join = boxes.program->offsetOf(boxes.program->document()->firstBlock().next().position());
+    const qsizetype join =
+        boxes.program->offsetOf(boxes.program->document()->firstBlock().next().position());
     for (const qsizetype at : {join, join + 3}) {
         QList<QVariant> seen[2];
         for (int i = 0; i < 2; ++i) {
@@ -525,7 +524,8 @@ void TestAsQtsBox::find_acrossJoins_asQtsBox_data()
     const QString prose = paragraphOf(3000);
     QTest::newRow("forward") << prose << u"булок"_s << 0;
     QTest::newRow("backward") << prose << u"булок"_s << int(QTextDocument::FindBackward);
-    QTest::newRow("case-sensitive") << prose << u"Съешь"_s << int(QTextDocument::FindCaseSensitively);
+    QTest::newRow("case-sensitive")
+        << prose << u"Съешь"_s << int(QTextDocument::FindCaseSensitively);
     QTest::newRow("any case") << prose << u"съешь"_s << 0;
     QTest::newRow("whole words") << prose << u"же"_s << int(QTextDocument::FindWholeWords);
     QTest::newRow("a part of words") << prose << u"же"_s << 0;
@@ -551,7 +551,8 @@ void TestAsQtsBox::find_acrossJoins_asQtsBox()
         auto *program = qobject_cast<TextBox *>(box);
         while (program ? program->find(word, options) : box->find(word, options)) {
             const QTextCursor cursor = box->textCursor();
-            found[i] << (program ? program->offsetOf(cursor.selectionStart()) : cursor.selectionStart());
+            found[i] << (program ? program->offsetOf(cursor.selectionStart())
+                                 : cursor.selectionStart());
         }
     }
     QVERIFY(found[1].size() > 10);
@@ -559,9 +560,14 @@ void TestAsQtsBox::find_acrossJoins_asQtsBox()
 }
 
 template <typename Box>
-constexpr bool canSetWrap = requires(Box &box) {
+constexpr bool canSetWrap = requires(Box &box)
+{
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
-} || requires(Box &box) { box.setWordWrapMode(QTextOption::NoWrap); };
+}
+|| requires(Box &box)
+{
+    box.setWordWrapMode(QTextOption::NoWrap);
+};
 
 // The box's wrap, which it keeps, is what it says.
 void TestAsQtsBox::wrapModes_theBoxsOwn()

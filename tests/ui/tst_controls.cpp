@@ -474,7 +474,8 @@ void TestControls::textBox_lengthAfterEditsNoOneRead()
 // one Ctrl+Z gives back the text exactly.
 void TestControls::textBox_lineWithItsBreakReplaced_data()
 {
-    QTest::addColumn<QString>("edit"); // Delete, Enter, "typed " and a key's text, or what an input method commits
+    // Delete, Enter, "typed " and a key's text, or what an input method commits
+    QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
 
     QTest::newRow("Delete") << u"Delete"_s << u"a\nc"_s;

@@ -2,6 +2,7 @@
 #include "sidebyside.h"
 
 #include "breaks.h"
+#include "likeprogramsbox.h"
 #include "textbox.h"
 #include "textboxaccessible.h"
 
@@ -212,20 +213,27 @@ struct Key
     QString text;
 };
 
-const Qt::Key MovingKeys[] = {Qt::Key_Left,     Qt::Key_Right,     Qt::Key_Up,
-                              Qt::Key_Down,     Qt::Key_Home,      Qt::Key_End,
-                              Qt::Key_PageUp,   Qt::Key_PageDown,  Qt::Key_Backspace,
-                              Qt::Key_Delete,   Qt::Key_Return,    Qt::Key_Enter};
+const Qt::Key MovingKeys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,
+                              Qt::Key_Home,      Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
+                              Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter};
 
 const QKeySequence::StandardKey StandardKeys[] = {
-    QKeySequence::Undo,           QKeySequence::Redo,
-    QKeySequence::Cut,            QKeySequence::Copy,
-    QKeySequence::Paste,          QKeySequence::SelectAll,
-    QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-    QKeySequence::DeleteEndOfLine, QKeySequence::MoveToStartOfDocument,
-    QKeySequence::MoveToEndOfDocument, QKeySequence::SelectStartOfDocument,
-    QKeySequence::SelectEndOfDocument, QKeySequence::InsertLineSeparator,
-    QKeySequence::MoveToNextWord,  QKeySequence::SelectPreviousWord,
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+    QKeySequence::Cut,
+    QKeySequence::Copy,
+    QKeySequence::Paste,
+    QKeySequence::SelectAll,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::DeleteEndOfLine,
+    QKeySequence::MoveToStartOfDocument,
+    QKeySequence::MoveToEndOfDocument,
+    QKeySequence::SelectStartOfDocument,
+    QKeySequence::SelectEndOfDocument,
+    QKeySequence::InsertLineSeparator,
+    QKeySequence::MoveToNextWord,
+    QKeySequence::SelectPreviousWord,
 };
 
 const QString Typed[] = {u"a"_s, u"ж"_s, u" "_s, u"😀"_s, u"\u00A0"_s, u"."_s, u"\u0301"_s};
@@ -256,13 +264,8 @@ public:
     {
         m_program->setText(text);
         m_qts->setPlainText(text);
-        m_qts->setFrameShape(m_program->frameShape());
-        m_qts->document()->setDocumentMargin(m_program->document()->documentMargin());
-        m_qts->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_qts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_qts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        LikeProgramsBox(*m_qts, *m_program);
         m_qts->setTabChangesFocus(true);
-        m_qts->setFont(m_program->font());
         m_program->setGeometry(0, 0, width, 300);
         m_qts->setGeometry(0, 300, width, 300);
         m_window.resize(1000, 600);
@@ -297,7 +300,8 @@ public:
                 text = u"\b"_s;
             else if (key == Qt::Key_Delete)
                 text = u"\x7f"_s;
-            press({key, modifiers, text}, u"key %1 %2"_s.arg(int(key), 0, 16).arg(int(modifiers), 0, 16),
+            press({key, modifiers, text},
+                  u"key %1 %2"_s.arg(int(key), 0, 16).arg(int(modifiers), 0, 16),
                   breaks ? QStringList{BoxBreak} : QStringList());
             break;
         }
@@ -309,13 +313,15 @@ public:
         }
         case 5:
         case 6: {
-            const QKeySequence::StandardKey standard = StandardKeys[bytes.pick(std::size(StandardKeys))];
+            const QKeySequence::StandardKey standard =
+                StandardKeys[bytes.pick(std::size(StandardKeys))];
             const QList<QKeySequence> bindings = QKeySequence::keyBindings(standard);
             if (bindings.isEmpty())
                 break;
             const QKeyCombination combination = bindings.first()[0];
             const bool lineSeparator = standard == QKeySequence::InsertLineSeparator;
-            press({combination.key(), combination.keyboardModifiers(), lineSeparator ? u"\r"_s : QString()},
+            press({combination.key(), combination.keyboardModifiers(),
+                   lineSeparator ? u"\r"_s : QString()},
                   u"standard key %1"_s.arg(int(standard)),
                   lineSeparator ? QStringList{BoxBreak} : QStringList(),
                   standard == QKeySequence::Paste);
@@ -344,7 +350,8 @@ public:
         case 11: {
             const int width = 120 + bytes.next() * 3;
             log(u"width %1"_s.arg(width));
-            for (QPlainTextEdit *box : {(QPlainTextEdit *)m_program.get(), (QPlainTextEdit *)m_qts.get()}) {
+            for (QPlainTextEdit *box :
+                 {(QPlainTextEdit *)m_program.get(), (QPlainTextEdit *)m_qts.get()}) {
                 box->resize(width, box->height());
                 // Qt's box keeps the number of the row at the top, which then
                 // shows other text; the program keeps the piece there. Both
@@ -471,7 +478,8 @@ private:
             gone.chop(1);
             come.chop(1);
         }
-        const qsizetype index = QStringView(m_mirror).left(position).count(QChar::ParagraphSeparator);
+        const qsizetype index =
+            QStringView(m_mirror).left(position).count(QChar::ParagraphSeparator);
         m_forms.remove(index, gone.count(QChar::ParagraphSeparator));
         for (qsizetype i = 0, count = come.count(QChar::ParagraphSeparator); i < count; ++i)
             m_forms.insert(index + i, BoxBreak);
@@ -485,7 +493,8 @@ private:
     void replaceForms(const QString &before, qsizetype from, qsizetype to, const QStringList &forms)
     {
         const qsizetype first = QStringView(before).left(from).count(QChar::ParagraphSeparator);
-        const qsizetype gone = QStringView(before).sliced(from, to - from).count(QChar::ParagraphSeparator);
+        const qsizetype gone =
+            QStringView(before).sliced(from, to - from).count(QChar::ParagraphSeparator);
         m_forms = m_forms.mid(0, first) + forms + m_forms.mid(first + gone);
     }
 
@@ -493,7 +502,8 @@ private:
     // between `from` and `to`, where it edits the text (a break put in for
     // one it replaced leaves the text as it was).
     template <typename Action>
-    void withBreaksPutIn(qsizetype from, qsizetype to, const QStringList &forms, const Action &action)
+    void withBreaksPutIn(qsizetype from, qsizetype to, const QStringList &forms,
+                         const Action &action)
     {
         const QString before = m_qts->document()->toRawText();
         const int revision = m_qts->document()->revision();
@@ -568,7 +578,8 @@ private:
         QStringList putIn = breaks;
         if (paste) {
             putIn = m_clipForms.isEmpty()
-                ? QStringList(formsOf(m_qtsClipboard ? m_qtsClipboard->text() : QString()).size(), BoxBreak)
+                ? QStringList(formsOf(m_qtsClipboard ? m_qtsClipboard->text() : QString()).size(),
+                              BoxBreak)
                 : m_clipForms;
         }
         const auto send = [&](QPlainTextEdit *box) {
@@ -585,7 +596,8 @@ private:
             if (box != m_qts.get() || (breaks.isEmpty() && !paste))
                 send(box);
             else
-                withBreaksPutIn(before.selectionStart(), before.selectionEnd(), putIn, [&] { send(box); });
+                withBreaksPutIn(before.selectionStart(), before.selectionEnd(), putIn,
+                                [&] { send(box); });
         });
         const QKeySequence pressed(QKeyCombination(key.modifiers, key.key));
         if (before.hasSelection()
@@ -597,7 +609,8 @@ private:
     QStringList formsInSelection(const QTextCursor &cursor) const
     {
         const QString text = m_qts->document()->toRawText();
-        const qsizetype first = QStringView(text).left(cursor.selectionStart()).count(QChar::ParagraphSeparator);
+        const qsizetype first =
+            QStringView(text).left(cursor.selectionStart()).count(QChar::ParagraphSeparator);
         const qsizetype count =
             QStringView(text)
                 .sliced(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart())
@@ -632,8 +645,13 @@ private:
                         bytes.next() * m_program->viewport()->height() / 256);
         const QPoint to(bytes.next() * m_program->viewport()->width() / 256,
                         bytes.next() * m_program->viewport()->height() / 256);
-        static const char *const Kinds[] = {"click", "shift-click", "double click", "press, move and release"};
-        log(u"%1 at %2,%3 to %4,%5"_s.arg(QLatin1StringView(Kinds[kind])).arg(at.x()).arg(at.y()).arg(to.x()).arg(to.y()));
+        static const char *const Kinds[] = {"click", "shift-click", "double click",
+                                            "press, move and release"};
+        log(u"%1 at %2,%3 to %4,%5"_s.arg(QLatin1StringView(Kinds[kind]))
+                .arg(at.x())
+                .arg(at.y())
+                .arg(to.x())
+                .arg(to.y()));
         if (!alignViews()) {
             log(u"(not clicked: the views show other text)"_s);
             return;
@@ -642,8 +660,10 @@ private:
             QWidget *viewport = box->viewport();
             const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held,
                                   Qt::KeyboardModifiers modifiers = {}) {
-                const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-                QMouseEvent event(type, point, viewport->mapToGlobal(point), button, held, modifiers);
+                const Qt::MouseButton button =
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent event(type, point, viewport->mapToGlobal(point), button, held,
+                                  modifiers);
                 QApplication::sendEvent(viewport, &event);
             };
             // A press inside the selection would start dragging it.
@@ -677,11 +697,13 @@ private:
         // An edit of nothing: see the top of this file.
         if (start == end && text.isEmpty())
             return;
-        log(u"screen reader replaces %1 to %2 with %3"_s.arg(start).arg(end).arg(QDebug::toString(text.left(20))));
+        log(u"screen reader replaces %1 to %2 with %3"_s.arg(start).arg(end).arg(
+            QDebug::toString(text.left(20))));
         const QString programText = m_program->text();
         QAccessibleEditableTextInterface *editable =
             QAccessible::queryAccessibleInterface(m_program.get())->editableTextInterface();
-        editable->replaceText(int(programOffset(programText, start)), int(programOffset(programText, end)), text);
+        editable->replaceText(int(programOffset(programText, start)),
+                              int(programOffset(programText, end)), text);
         withBreaksPutIn(start, end, formsOf(text), [&] {
             QTextCursor cursor = m_qts->textCursor();
             cursor.setPosition(int(start));
@@ -704,7 +726,8 @@ private:
 
     static QString shown(const QString &text)
     {
-        return QDebug::toString(text.size() > 200 ? text.left(100) + u"…"_s + text.right(100) : text);
+        return QDebug::toString(text.size() > 200 ? text.left(100) + u"…"_s + text.right(100)
+                                                  : text);
     }
 
     static QString firstDifference(const QString &a, const QString &b)
@@ -712,9 +735,9 @@ private:
         qsizetype at = 0;
         while (at < a.size() && at < b.size() && a.at(at) == b.at(at))
             ++at;
-        return u"at %1 of %2 against %3: %4 against %5"_s.arg(at).arg(a.size()).arg(b.size())
-            .arg(QDebug::toString(a.mid(std::max<qsizetype>(at - 10, 0), 30)),
-                 QDebug::toString(b.mid(std::max<qsizetype>(at - 10, 0), 30)));
+        return u"at %1 of %2 against %3: %4 against %5"_s.arg(at).arg(a.size()).arg(b.size()).arg(
+            QDebug::toString(a.mid(std::max<qsizetype>(at - 10, 0), 30)),
+            QDebug::toString(b.mid(std::max<qsizetype>(at - 10, 0), 30)));
     }
 
     bool compare()
@@ -728,21 +751,24 @@ private:
             return fail(u"text "_s + firstDifference(oneUnitBreaks(text), qtsText));
         if (formsOf(text) != m_forms)
             return fail(u"breaks %1 against %2"_s.arg(QDebug::toString(formsOf(text).mid(0, 20)),
-                                                       QDebug::toString(m_forms.mid(0, 20))));
+                                                      QDebug::toString(m_forms.mid(0, 20))));
         const QTextCursor program = m_program->textCursor();
         const QTextCursor qts = m_qts->textCursor();
         const qsizetype position = unitOffset(text, m_program->offsetOf(program.position()));
         const qsizetype anchor = unitOffset(text, m_program->offsetOf(program.anchor()));
         if (position != qts.position() || anchor != qts.anchor())
-            return fail(u"caret %1 (anchor %2) against %3 (anchor %4)"_s.arg(position).arg(anchor)
-                            .arg(qts.position()).arg(qts.anchor()));
+            return fail(u"caret %1 (anchor %2) against %3 (anchor %4)"_s.arg(position)
+                            .arg(anchor)
+                            .arg(qts.position())
+                            .arg(qts.anchor()));
         // The caret in view in both, or in neither.
         const auto caretShown = [](QPlainTextEdit *box) {
             return box->viewport()->rect().intersects(box->cursorRect());
         };
         if (caretShown(m_program.get()) != caretShown(m_qts.get()))
             return fail(u"the caret is shown in one box only"_s);
-        const QString programClip = m_programClipboard ? oneUnitBreaks(m_programClipboard->text()) : QString();
+        const QString programClip =
+            m_programClipboard ? oneUnitBreaks(m_programClipboard->text()) : QString();
         const QString qtsClip = m_qtsClipboard ? oneUnitBreaks(m_qtsClipboard->text()) : QString();
         if (programClip != qtsClip)
             return fail(u"clipboard "_s + shown(programClip) + u" against "_s + shown(qtsClip));
@@ -769,7 +795,8 @@ private:
         const QList<qsizetype> program = rowStarts(m_program.get(), [&] {
             return unitOffset(text, m_program->offsetOf(m_program->textCursor().position()));
         });
-        const QList<qsizetype> qts = rowStarts(m_qts.get(), [&] { return qsizetype(m_qts->textCursor().position()); });
+        const QList<qsizetype> qts =
+            rowStarts(m_qts.get(), [&] { return qsizetype(m_qts->textCursor().position()); });
         if (program != qts)
             return fail(u"rows start at "_s + QDebug::toString(program.mid(0, 40)) + u" against "_s
                         + QDebug::toString(qts.mid(0, 40)));
