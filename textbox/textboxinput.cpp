@@ -41,7 +41,12 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     const UndoSteps::Edit edit = UndoSteps::EditBy(event, before);
     const bool crossesJoin = edit == UndoSteps::Edit::Removal
         && JoinFollows(document(), before.position() - (IsBackspace(event) ? 1 : 0));
+    const int revision = document()->revision();
     asUserStep(edit, crossesJoin, [&] { takeKey(event); });
+    // Pieces the edit left short are joined after Qt has scrolled to the
+    // caret: the caret is kept in view, as Qt's box keeps it after a key.
+    if (document()->revision() != revision)
+        ensureCursorVisible();
 }
 
 template <typename Edit>

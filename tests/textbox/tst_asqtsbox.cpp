@@ -170,6 +170,7 @@ private Q_SLOTS:
     void undoSteps_asQtsBox();
     void qobjectCast_tellsTheBoxApart();
     void downInALastRowPiecesShare_asQtsBox();
+    void typedOverRows_caretInView_asQtsBox();
     void downFromAColumn_asQtsBox_data();
     void downFromAColumn_asQtsBox();
     void find_acrossJoins_asQtsBox_data();
@@ -642,6 +643,28 @@ void TestAsQtsBox::plainTextFunctions_theExactText()
     box.undo();
     box.undo();
     QCOMPARE(box.toPlainText(), u"a\r\n"_s + line);
+}
+
+// Rows of a long paragraph selected from the top and typed over: the
+// pieces the removal left short are joined, and the caret is still in view,
+// where Qt's box shows it.
+void TestAsQtsBox::typedOverRows_caretInView_asQtsBox()
+{
+    const Boxes boxes(u"<p>\n"_s + paragraphOf(3000), 510);
+    QList<QVariant> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        for (int row = 0; row < 7; ++row)
+            QTest::keyClick(box, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+        typeText(box, u"ж"_s);
+        seen[i] << caretOffset(box) << box->viewport()->rect().contains(box->cursorRect());
+    }
+    QCOMPARE(seen[0], seen[1]);
+    QVERIFY(seen[1].at(1).toBool());
 }
 
 void TestAsQtsBox::downFromAColumn_asQtsBox_data()
