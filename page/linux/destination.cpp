@@ -19,6 +19,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace page::detail {
@@ -146,6 +147,11 @@ public:
 
     void reserve(qint64 size) override
     {
+        // Room the disk has not got at all is not asked for: ext4 would give
+        // what it has, in pieces, and the deeper tree of extents those need
+        // stays with the page after the room is given back.
+        if (size > roomFor(size))
+            throw streamWriteError();
         // FALLOC_FL_KEEP_SIZE: a crash before the first write leaves the
         // earlier page as it was, not lengthened with zeros. A file system
         // that cannot reserve (ext2, FAT) is written as it is.
@@ -154,6 +160,20 @@ public:
             giveBackRoom();
             throw streamWriteError();
         }
+    }
+
+    // The bytes the page may take up: what it holds now and what the disk
+    // has free for this user (root may take the reserved blocks too);
+    // `size` where that cannot be told.
+    qint64 roomFor(qint64 size)
+    {
+        struct statvfs disk;
+        struct stat page;
+        if (::fstatvfs(fd(), &disk) != 0 || ::fstat(fd(), &page) != 0)
+            return size;
+        const fsblkcnt_t blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+        const qint64 free = qint64(blocks) * qint64(disk.f_frsize);
+        return qint64(page.st_blocks) * 512 + free;
     }
 
     bool giveBackRoom() override
