@@ -41,8 +41,8 @@ namespace {
 // - An edit of nothing by a screen reader: Qt's box makes an undo step
 //   that changes nothing, the program none. None is made.
 // - Typing in overwrite mode: Qt's box does not give the characters typed
-//   over back on undo (its step loses them); the program does. The undo
-//   steps back to the start are compared only where nothing was typed so.
+//   over back on undo (its step loses them); the program does. Once
+//   something is typed so, nothing is undone or redone.
 // - An insertion at the very start of the text, undone: Qt's box leaves
 //   the caret after the first line (at the start of the second, or at the
 //   end where there is none), the program at the start.
@@ -571,6 +571,11 @@ private:
                     == QKeySequence::ExactMatch
                 || QKeySequence(QKeyCombination(key.modifiers, key.key)).matches(QKeySequence::Redo)
                     == QKeySequence::ExactMatch);
+        // Typed over in overwrite mode: see the top of this file.
+        if (undo && m_typedOver) {
+            log(u"(not done: typed over in overwrite mode before)"_s);
+            return;
+        }
         m_steppedBack = undo;
         const QStringList selectedForms = formsInSelection(before);
         // What a paste of the box's own clipboard puts in: the forms copied;
