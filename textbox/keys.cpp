@@ -50,6 +50,14 @@ bool IsCharacterMove(const QKeyEvent *event)
         || event->matches(QKeySequence::SelectPreviousChar);
 }
 
+bool IsRowMove(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::MoveToNextLine)
+        || event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::SelectNextLine)
+        || event->matches(QKeySequence::SelectPreviousLine);
+}
+
 bool IsPageMove(const QKeyEvent *event)
 {
     return event->matches(QKeySequence::MoveToNextPage)

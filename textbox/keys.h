@@ -22,6 +22,9 @@ bool TypesText(const QKeyEvent *event);
 // Whether `event` moves the caret by a character.
 bool IsCharacterMove(const QKeyEvent *event);
 
+// Whether `event` moves the caret by a row (Up or Down).
+bool IsRowMove(const QKeyEvent *event);
+
 // Whether `event` moves the caret by a page.
 bool IsPageMove(const QKeyEvent *event);
 

@@ -307,9 +307,9 @@ void reportInTextOffsets(QAccessibleEvent *event)
 
 } // namespace
 
-void MeasureChangesFrom(const TextBox *box)
+void MeasureChangesFrom(const TextBox *box, qsizetype length)
 {
-    reportedLengths().insert(box, box->textLength());
+    reportedLengths().insert(box, length);
 }
 
 void InstallAccessibility()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
+
 namespace textbox {
 
 // What a screen reader is told of every text box: its text as it reads
@@ -12,7 +14,7 @@ void InstallAccessibility();
 
 class TextBox;
 // Where a change of the box's text is measured from, for a screen reader to
-// be told what it removed: its length now, before an edit of the user's.
-void MeasureChangesFrom(const TextBox *box);
+// be told what it removed: its length before an edit of the user's.
+void MeasureChangesFrom(const TextBox *box, qsizetype length);
 
 } // namespace textbox

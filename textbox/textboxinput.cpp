@@ -60,7 +60,8 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
     // An edit is a step to undo, and the rest of a text going in would wipe
     // the steps before it out.
     finishFilling();
-    MeasureChangesFrom(this);
+    const qsizetype lengthBefore = textLength();
+    MeasureChangesFrom(this, lengthBefore);
     m_inUserStep = true;
     m_removedAround.reset();
     const int blocks = document()->blockCount();
@@ -69,7 +70,7 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
     const QTextCursor before = textCursor();
     if (!insertionAt)
         insertionAt = before.hasSelection() ? -1 : offsetOf(before.position());
-    m_undoSteps->beforeEdit(offsetOf(before.position()), textLength(), *insertionAt);
+    m_undoSteps->beforeEdit(offsetOf(before.position()), lengthBefore, *insertionAt);
     edit();
     const bool cutPiece = document()->blockCount() > blocks;
     const bool joinedPieces = m_removedAround
@@ -83,18 +84,13 @@ void TextBox::stepBack(bool undo)
 {
     const UndoSteps::Step step = undo ? m_undoSteps->undo() : m_undoSteps->redo();
     const qsizetype length = textLength();
-    MeasureChangesFrom(this);
+    MeasureChangesFrom(this, length);
     for (int i = 0; i < step.documentSteps; ++i) {
         if (undo)
             QPlainTextEdit::undo();
         else
             QPlainTextEdit::redo();
     }
-    // Qt leaves the caret where the document's last step undone or redone
-    // left it, which need not be the user's edit (pieces were joined with
-    // it, a run merged here): it goes where Qt's box leaves it. Redone,
-    // where the edit left it; undone, after removed text put back, where
-    // typed text was taken out.
     // An insertion undone: the caret where it was made, as Qt's box leaves
     // it (but for one at the very start, after which Qt's document puts it
     // after the first block: here, that would be a piece's end).
@@ -104,6 +100,11 @@ void TextBox::stepBack(bool undo)
         setTextCursor(cursor);
         return;
     }
+    // Qt leaves the caret where the document's last step undone or redone
+    // left it, which need not be the user's edit (pieces were joined with
+    // it, a run merged here): it goes where Qt's box leaves it. Redone,
+    // where the edit left it; undone, after removed text put back, where
+    // typed text was taken out.
     if (step.caret < 0 || (undo && (step.documentSteps < 2 || step.edit == UndoSteps::Edit::Other)))
         return;
     qsizetype caret = step.caret;
@@ -134,10 +135,7 @@ void TextBox::takeKey(QKeyEvent *event)
     }
     // The column moves by rows keep lasts while they follow one another
     // (a modifier pressed alone moves nothing).
-    const bool byRows = event->matches(QKeySequence::MoveToNextLine)
-        || event->matches(QKeySequence::MoveToPreviousLine)
-        || event->matches(QKeySequence::SelectNextLine)
-        || event->matches(QKeySequence::SelectPreviousLine);
+    const bool byRows = IsRowMove(event);
     const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control
         || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta
         || event->key() == Qt::Key_AltGr;
