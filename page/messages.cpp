@@ -124,6 +124,12 @@ Error backupLeft(const QString &backupPath, const QString &reason)
                      backupPath, reason);
 }
 
+Error copyLeftUnsaved(const QString &backupPath, const QString &reason)
+{
+    return fileError(u"Страница не сохранена, а копию прежней страницы удалить не удалось:"_s,
+                     backupPath, reason);
+}
+
 Error cannotOpen(const QString &absolutePath, const QString &reason)
 {
     return fileError(u"Не удаётся открыть файл"_s, absolutePath, reason);

@@ -50,6 +50,10 @@ Error wouldLose(const QString &absolutePath, LostOnSave what);
 // The page is saved; its backup could not be removed.
 Error backupLeft(const QString &backupPath, const QString &reason);
 
+// The save was refused before the page changed; a backup it had made
+// could not be removed.
+Error copyLeftUnsaved(const QString &backupPath, const QString &reason);
+
 // "Не удаётся открыть файл \"<absolute path>\". <reason>", as cannotCreate.
 Error cannotOpen(const QString &absolutePath, const QString &reason);
 Error notARegularFile(const QString &absolutePath);

@@ -96,8 +96,14 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
     for (int attempt = 0;; ++attempt) {
         const QByteArray name = FileNameBytes(BackupName(FileNameFromBytes(pageName), attempt));
         if (file.link(name)) {
-            if (!syncFolder(folder.get(), file.handle()))
+            if (!syncFolder(folder.get(), file.handle())) {
+                // A name the disk did not confirm is no backup: it goes
+                // again, and the next folder is tried.
+                if (::unlinkat(folder.get(), name.constData(), 0) != 0)
+                    throw copyLeftUnsaved(folderPath + u'/' + FileNameFromBytes(name),
+                                          reasonFor(errno));
                 return false;
+            }
             backup.file = file.duplicate();
             backup.path = folderPath + u'/' + FileNameFromBytes(name);
             backup.name = name;

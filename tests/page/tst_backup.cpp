@@ -106,6 +106,8 @@ private Q_SLOTS:
     void copyOwner_notGivenWhereTheFileSystemCannot_data();
     void copyOwner_notGivenWhereTheFileSystemCannot();
     void copyLeft_namedInTheMessage();
+    void copyNameNotConfirmed_goneAgain_data();
+    void copyNameNotConfirmed_goneAgain();
     void copy_belongsToThePagesOwner();
 };
 
@@ -403,6 +405,61 @@ void TestBackup::copyLeft_namedInTheMessage()
     QCOMPARE(failure, message::backupLeft(copy, systemReason(EPERM)));
     QCOMPARE(readBytes(path), withByteOrderMark(NewText));
     QCOMPARE(readBytes(copy), Earlier);
+}
+
+void TestBackup::copyNameNotConfirmed_goneAgain_data()
+{
+    QTest::addColumn<syscalls::Call>("failing"); // on the page's folder, once
+    QTest::addColumn<bool>("removable");
+
+    QTest::newRow("the folder's sync fails") << syscalls::Call::Sync << true;
+    QTest::newRow("the folder cannot be opened for its sync") << syscalls::Call::Open << true;
+    QTest::newRow("the folder's sync fails, the copy cannot go") << syscalls::Call::Sync << false;
+}
+
+// A copy beside the page whose name the disk did not confirm: it goes again
+// and the copy is kept elsewhere; one that cannot go refuses the save, named.
+void TestBackup::copyNameNotConfirmed_goneAgain()
+{
+    QFETCH(syscalls::Call, failing);
+    QFETCH(bool, removable);
+    QTemporaryDir dir(onDisk(u"unconfirmed"_s));
+    QTemporaryDir state(onDisk(u"state"_s));
+    const QString path = dir.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    Environment environment;
+    environment.set("XDG_STATE_HOME", state.path());
+    QByteArray copyName; // of the copy beside the page
+    QString failure;
+    {
+        bool failed = false;
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if (event.call == syscalls::Call::Link && copyName.isEmpty()
+                && event.name.endsWith(".bak"))
+                copyName = event.name;
+            const bool onTheFolder = event.call == syscalls::Call::Sync
+                ? syscalls::isFolder(event.fd)
+                : event.name == "." && (event.flags & O_DIRECTORY);
+            if (!copyName.isEmpty() && !failed && event.call == failing && onTheFolder) {
+                failed = true;
+                event.refuse(EIO);
+            }
+            if (!removable && event.call == syscalls::Call::Unlink && event.name == copyName)
+                event.refuse(EPERM);
+        });
+        failure = failureOf(path, NewText);
+    }
+
+    QVERIFY(!copyName.isEmpty());
+    const QString copy = dir.filePath(QFile::decodeName(copyName));
+    QCOMPARE(failure, removable ? QString() : message::copyLeftUnsaved(copy, systemReason(EPERM)));
+    QCOMPARE(readBytes(path), removable ? withByteOrderMark(NewText) : Earlier);
+    QStringList left = {u"index.html"_s, u"other"_s};
+    if (!removable)
+        left << QFile::decodeName(copyName);
+    left.sort();
+    QCOMPARE(entriesOf(dir.path()), left);
+    QCOMPARE(entriesOf(state.path()), QStringList());
 }
 
 // Root saving nobody's page: the copy is nobody's to read, not root's.

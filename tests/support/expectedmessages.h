@@ -64,6 +64,13 @@ inline QString backupLeft(const QString &backupPath, const QString &reason)
         .arg(QDir::toNativeSeparators(backupPath), reason);
 }
 
+inline QString copyLeftUnsaved(const QString &backupPath, const QString &reason)
+{
+    return QStringLiteral("Страница не сохранена, а копию прежней страницы удалить не удалось: "
+                          "\"%1\". %2")
+        .arg(QDir::toNativeSeparators(backupPath), reason);
+}
+
 // A message as the error box shows it: ending with a full stop.
 inline QString inErrorBox(const QString &message)
 {
