@@ -12,6 +12,7 @@
 #include "owners.h"
 #include "pathwalk.h"
 #include "backup.h"
+#include "endrequests.h"
 
 #include <optional>
 
@@ -155,7 +156,9 @@ public:
         // FALLOC_FL_KEEP_SIZE: a crash before the first write leaves the
         // earlier page as it was, not lengthened with zeros. A file system
         // that cannot reserve (ext2, FAT) is written as it is.
-        if (::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) {
+        if (::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, size) == 0) {
+            m_roomReserved = true;
+        } else if (errno != EOPNOTSUPP) {
             // A full disk may have given part of the room.
             giveBackRoom();
             throw streamWriteError();
@@ -164,12 +167,13 @@ public:
 
     // The bytes the page may take up: what it holds now and what the disk
     // has free for this user (root may take the reserved blocks too);
-    // `size` where that cannot be told.
+    // `size` where that cannot be told, as on FUSE's FAT, which gives no
+    // figures at all.
     qint64 roomFor(qint64 size)
     {
         struct statvfs disk;
         struct stat page;
-        if (::fstatvfs(fd(), &disk) != 0 || ::fstat(fd(), &page) != 0)
+        if (::fstatvfs(fd(), &disk) != 0 || disk.f_blocks == 0 || ::fstat(fd(), &page) != 0)
             return size;
         const fsblkcnt_t blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
         const qint64 free = qint64(blocks) * qint64(disk.f_frsize);
@@ -199,8 +203,17 @@ public:
         // The truncate also gives back the room reserved past the page's end.
         // The mode after the last change of size: a truncate clears set-id
         // bits too.
-        return ::ftruncate(fd(), size) == 0 && m_metadata.giveAfterWriting(fd())
-            && ::fsync(fd()) == 0;
+        return cutTo(size) && m_metadata.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
+    }
+
+    // Ends the page at `size`. FUSE's FAT refuses a truncate that does not
+    // shorten the file, so only one that changes something is asked for.
+    bool cutTo(qint64 size)
+    {
+        struct stat page;
+        if (!m_roomReserved && ::fstat(fd(), &page) == 0 && page.st_size == size)
+            return true;
+        return ::ftruncate(fd(), size) == 0;
     }
 
     bool putBack() override
@@ -217,11 +230,15 @@ public:
 private:
     int fd() const { return m_page.fd.get(); }
 
+    // First in, last out: from before the backup is made until the page is
+    // whole again and its backup gone.
+    EndRequestsHeld m_endRequestsHeld;
     QString m_path;
     WalkedPath m_walked;
     OpenedPage m_page;
     PageMetadata m_metadata;
     bool m_backupBeside;
+    bool m_roomReserved = false; // past the page's end, until it is cut there
     Backup m_backup;
 };
 

@@ -2,11 +2,13 @@
 // A save killed at every step it takes, as a crash or a kill would stop it:
 // afterwards the page is whole, old or new, or a whole copy of the earlier
 // page is where the README says to look; a save killed while it writes a
-// new file leaves nothing behind.
+// new file leaves nothing behind. Asked to end instead, a save in place
+// ends once the page is whole, leaving nothing.
 
 #include "page.h"
 
 #include "files.h"
+#include "scratchmount.h"
 #include "syscalls.h"
 #include "unprivileged.h"
 
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +96,44 @@ QMap<QString, QByteArray> copiesIn(const QStringList &folders)
     return copies;
 }
 
+// Runs a save in place in a child process that sends itself `signal` right
+// before the `signalAt`-th of EveryStep, the call then made as it was; the
+// page's folder takes no new file, so the copy goes to the state folder.
+// Whether the signal ended the child, or it was never sent.
+enum class Ended { BySignal, NotSent, Otherwise };
+Ended saveSignalledAt(const QString &path, const QString &text, int signal, int signalAt)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (const int request : {SIGTERM, SIGHUP, SIGINT})
+            std::signal(request, SIG_DFL); // as the program has them
+        struct stat folder;
+        if (::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &folder) != 0)
+            ::_exit(3);
+        int seen = 0;
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            struct stat opened;
+            if (event.call == Call::Open && (event.flags & (O_CREAT | O_TMPFILE))
+                && ::fstat(event.fd, &opened) == 0 && opened.st_ino == folder.st_ino
+                && opened.st_dev == folder.st_dev)
+                event.refuse(EACCES);
+            if (EveryStep.contains(event.call) && ++seen == signalAt)
+                ::raise(signal);
+        });
+        try {
+            page::WritePage(path, text);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        return Ended::BySignal;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::NotSent : Ended::Otherwise;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -104,6 +145,8 @@ class TestCrash : public QObject
 private Q_SLOTS:
     void killedAtAnyStep_pageOrCopyWhole_data();
     void killedAtAnyStep_pageOrCopyWhole();
+    void endRequestedAtAnyStep_waitsForAWholePage_data();
+    void endRequestedAtAnyStep_waitsForAWholePage();
 };
 
 void TestCrash::killedAtAnyStep_pageOrCopyWhole_data()
@@ -201,6 +244,67 @@ void TestCrash::killedAtAnyStep_pageOrCopyWhole()
     // The hook did kill it, at each step up to the save's last.
     QVERIFY2(crashAt > 2, qPrintable(u"completed once killed at step %1"_s.arg(crashAt)));
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+void TestCrash::endRequestedAtAnyStep_waitsForAWholePage_data()
+{
+    QTest::addColumn<ScratchMount::Kind>("fileSystem");
+    QTest::addColumn<int>("signal");
+
+    const std::pair<const char *, int> requests[] = {
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    for (const auto &[name, signal] : requests) {
+        QTest::addRow("ext4, %s", name) << ScratchMount::Ext4 << signal;
+        QTest::addRow("FAT, %s", name) << ScratchMount::Fat << signal;
+    }
+}
+
+// A logout, a closed terminal or Ctrl+C during a save in place: the page is
+// whole afterwards, old or new, with no copy left to recover it from, and
+// the request still ends the program.
+void TestCrash::endRequestedAtAnyStep_waitsForAWholePage()
+{
+    QFETCH(ScratchMount::Kind, fileSystem);
+    QFETCH(int, signal);
+    ScratchMount mount(fileSystem);
+    REQUIRE_MOUNT(mount);
+    // On a disk, where a copy of a page on either may go.
+    QTemporaryDir state(QDir::currentPath() + u"/state-XXXXXX"_s);
+    QVERIFY(state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QString path = mount.filePath(u"index.html"_s);
+    // Written in two slices; small enough for FUSE's FAT to write a few
+    // dozen times over.
+    const QString text = QString((1 << 20) + 1000, u'x');
+    const QByteArray earlier(1 << 18, 'e');
+    const QByteArray saved = withByteOrderMark(text);
+    // Made anew each time: FUSE's FAT fails a write after an open that
+    // truncated a file this long.
+    const auto setUp = [&] {
+        return (!QFile::exists(path) || QFile::remove(path)) && writeBytes(path, earlier);
+    };
+    QVERIFY(setUp());
+    const QStringList entries = entriesOf(mount.path()); // lost+found too, on ext4
+
+    int signalAt = 1;
+    for (;; ++signalAt) {
+        QVERIFY(setUp());
+        const Ended ended = saveSignalledAt(path, text, signal, signalAt);
+        const QString where = u"signalled at step %1"_s.arg(signalAt);
+        QVERIFY2(ended != Ended::Otherwise, qPrintable(where + u": not ended by the signal"_s));
+        const QByteArray page = readBytes(path);
+        QVERIFY2(page == earlier || page == saved,
+                 qPrintable(where + u": the page is not whole"_s));
+        QVERIFY2(entriesOf(mount.path()) == entries,
+                 qPrintable(where + u": "_s + entriesOf(mount.path()).join(u' ')));
+        QVERIFY2(entriesOf(state.path()).isEmpty(),
+                 qPrintable(where + u": "_s + entriesOf(state.path()).join(u' ')));
+        if (ended == Ended::NotSent) {
+            QCOMPARE(page, saved);
+            break;
+        }
+    }
+    QVERIFY2(signalAt > 2, qPrintable(u"completed once signalled at step %1"_s.arg(signalAt)));
 }
 
 QTEST_GUILESS_MAIN(TestCrash)
