@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace textbox {
 
 QString TextBetween(const QTextDocument *document, int from, int to, BlockBreak boxForm)
@@ -57,7 +59,10 @@ qsizetype FillingEnd(QStringView text, qsizetype from, qsizetype length)
     qsizetype at = from + length;
     if (text[at] == u'\n' && text[at - 1] == u'\r')
         --at; // a CR LF is one break
-    if (const BreakInText found = FindBreak(text, at);
+    // Looked for only as far as a break may lie (and the LF of a CR there),
+    // so that a line far longer is not searched to its end for each part.
+    const QStringView near = text.first(std::min(text.size(), from + 2 * length + 2));
+    if (const BreakInText found = FindBreak(near, at);
         found.length > 0 && found.position - from <= 2 * length)
         return found.position + found.length;
     // Within a line far longer: a surrogate pair stays whole.

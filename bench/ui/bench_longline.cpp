@@ -7,15 +7,18 @@
 // - Page Down through that line, against Page Down through as many
 //   characters in short lines;
 // - opening and showing a 10 MB page that is one line, against the same
-//   bytes in 120,000 lines, and the peak memory of each;
+//   bytes in 120,000 lines, the peak memory of each, and the time until
+//   each is all in;
 // - opening a 64 MB page that is one line: time and peak memory.
-// - opening a 64 MB page that is one line of ASCII: time and peak memory;
+// - opening a 64 MB page that is one line of ASCII: time and peak memory,
+//   and the time until it is all in, per character against the 10 MB line;
 // - a key at the top of a page of 120,000 lines against one at its end,
 //   a screen reader asking on every change;
 // - pasting 120,000 lines into the box against pasting them into Qt's own
 //   QPlainTextEdit: time and peak memory.
 // Ends with the figures key_long_vs_short, key_top_vs_end_reader, scroll_long_vs_short,
-// open_long_vs_lines, rss_long_vs_lines and paste_lines_vs_qt.
+// open_long_vs_lines, rss_long_vs_lines, fill_long_vs_lines, fill_64mb_line_vs_10mb
+// and paste_lines_vs_qt.
 
 #include "Unit1.h"
 #include "memory.h"
@@ -151,6 +154,7 @@ struct Cost
 {
     double milliseconds = 0;
     qint64 peakBytes = 0;
+    double fillMilliseconds = 0; // until the body is all in
 };
 
 // The medians of the costs of interleaved repetitions.
@@ -158,11 +162,14 @@ struct Costs
 {
     std::vector<double> milliseconds;
     std::vector<double> peakBytes;
+    std::vector<double> fillMilliseconds;
     void add(const Cost &cost)
     {
         milliseconds.push_back(cost.milliseconds), peakBytes.push_back(double(cost.peakBytes));
+        fillMilliseconds.push_back(cost.fillMilliseconds);
     }
     double time() const { return median(milliseconds); }
+    double fillTime() const { return median(fillMilliseconds); }
     double peakMegabytes() const { return median(peakBytes) / 1e6; }
 };
 
@@ -193,6 +200,13 @@ Cost openAndShow(const QString &path)
         QCoreApplication::processEvents();
         opening.milliseconds = timer.nsecsElapsed() / 1e6;
         opening.peakBytes = residentBytes("VmHWM") - before;
+        // The rest goes in between the window's events, as it runs.
+        const auto filling = [&] {
+            return form.HTML1->isFilling() || form.HTML2->isFilling() || form.HTML3->isFilling();
+        };
+        while (filling())
+            QCoreApplication::processEvents();
+        opening.fillMilliseconds = timer.nsecsElapsed() / 1e6;
     }
     QCoreApplication::processEvents();
     return opening;
@@ -206,13 +220,14 @@ QString pageOf(const QString &body)
 
 // A 64 MB page whose body is one line, `body`, written at `path`, opened
 // and shown once.
-void openHugeLine(const QString &path, const QString &body, const char *what)
+Cost openHugeLine(const QString &path, const QString &body, const char *what)
 {
     page::WritePage(path, QString(pageOf(body)).remove(u'\r').remove(u'\n'));
     const Cost opening = openAndShow(path);
     std::printf("open and show a 64 MB page of one line%s: %.0f ms (target 1500), peak %.0f MB "
-                "(limit 1024)\n",
-                what, opening.milliseconds, opening.peakBytes / 1e6);
+                "(limit 1024); all in after %.0f ms\n",
+                what, opening.milliseconds, opening.peakBytes / 1e6, opening.fillMilliseconds);
+    return opening;
 }
 
 constexpr char PasteArgument[] = "--paste-into";
@@ -309,13 +324,18 @@ int main(int argc, char **argv)
     const auto [openLong, openLines] =
         inTurn([&] { return openAndShow(oneLine); }, [&] { return openAndShow(lines); });
     std::printf("open and show 10 MB: %.0f ms and %.0f MB as one line, %.0f ms and %.0f MB in "
-                "120,000 lines\n",
+                "120,000 lines; all in after %.0f ms and %.0f ms\n",
                 openLong.time(), openLong.peakMegabytes(), openLines.time(),
-                openLines.peakMegabytes());
+                openLines.peakMegabytes(), openLong.fillTime(), openLines.fillTime());
 
     openHugeLine(dir.filePath(u"huge.html"_s), spacedLine((64 << 20) / 2 - 400), "");
-    openHugeLine(dir.filePath(u"huge-ascii.html"_s), u"jjjjjjj "_s.repeated((64 << 20) / 8 - 100),
-                 " in ASCII");
+    const QString hugeBody = u"jjjjjjj "_s.repeated((64 << 20) / 8 - 100);
+    const Cost huge = openHugeLine(dir.filePath(u"huge-ascii.html"_s), hugeBody, " in ASCII");
+    // Per character, the 64 MB line against the 10 MB one: a fill that
+    // searched the rest of the line for each part would grow with its
+    // square.
+    const double fillScaling =
+        (huge.fillMilliseconds / hugeBody.size()) / (openLong.fillTime() / body.size());
 
     const auto [pasteOurs, pasteQts] =
         inTurn([] { return pasteApart(false); }, [] { return pasteApart(true); });
@@ -329,6 +349,9 @@ int main(int argc, char **argv)
     std::printf("open_long_vs_lines %.2f (target <= 2)\n", openLong.time() / openLines.time());
     std::printf("rss_long_vs_lines %.2f (target <= 1.5)\n",
                 openLong.peakMegabytes() / openLines.peakMegabytes());
+    std::printf("fill_long_vs_lines %.2f (target <= 2)\n",
+                openLong.fillTime() / openLines.fillTime());
+    std::printf("fill_64mb_line_vs_10mb %.2f (target <= 1.5)\n", fillScaling);
     // The worse of time and memory.
     std::printf("paste_lines_vs_qt %.2f (target <= 1.2)\n",
                 std::max(pasteOurs.time() / pasteQts.time(),
