@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "messages.h"
 
+#include "filename.h"
 #include "readpage.h"
 #include "writepage.h"
 
 #include <QDir>
+#include <QLocale>
+
+#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,6 +17,13 @@ namespace page {
 namespace detail {
 
 namespace {
+
+// Why a standard failure stopped what the program was doing.
+QString standardReason(const std::exception &failure)
+{
+    return dynamic_cast<const std::bad_alloc *>(&failure) ? u"Не хватило памяти"_s
+                                                          : u"Внутренняя ошибка программы"_s;
+}
 
 // "<what> \"<absolute path>\". <reason>", the reason without its trailing
 // spaces, line breaks and full stops.
@@ -147,6 +158,13 @@ Error tooLargeToOpen(const QString &absolutePath)
         u"Страница больше %1 МБ, а больших программа не открывает"_s.arg(MaxPageBytes >> 20));
 }
 
+Error tooManyLinesToOpen(const QString &absolutePath)
+{
+    return cannotOpen(absolutePath,
+                      u"В странице больше %1 строк, а таких программа не открывает"_s.arg(
+                          QLocale(QLocale::Russian).toString(MaxPageLines)));
+}
+
 Error notUtf8(const QString &absolutePath)
 {
     return cannotOpen(
@@ -167,6 +185,20 @@ Error NameChangedByDialog(const QString &absolutePath)
                                 u"Имя не в UTF-8, и диалог сохранения вернул его изменённым: "
                                 u"выберите другое имя или сохраните из диалога, который имя "
                                 u"не меняет"_s);
+}
+
+Error StandardFailure(const std::exception &failure, FileAction action, const QString &fileName)
+{
+    const QString path = AbsolutePageName(fileName);
+    const QString named = path.isEmpty() ? fileName : path;
+    const QString reason = detail::standardReason(failure);
+    return action == FileAction::Open ? detail::cannotOpen(named, reason)
+                                      : detail::cannotCreate(named, reason);
+}
+
+Error StandardFailure(const std::exception &failure)
+{
+    return Error(detail::standardReason(failure) + u": действие не выполнено"_s);
 }
 
 } // namespace page

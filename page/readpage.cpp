@@ -9,6 +9,24 @@
 
 namespace page {
 
+namespace {
+
+// The lines of a page as the boxes hold them: each break (LF, CR LF, a lone
+// CR, U+2029) begins one.
+qint64 lineCount(QByteArrayView bytes)
+{
+    qint64 lines = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            || (c == '\xE2' && bytes.sliced(i).startsWith("\xE2\x80\xA9")))
+            ++lines;
+    }
+    return lines;
+}
+
+} // namespace
+
 QString ReadPage(const QString &fileName)
 {
     QString reason;
@@ -22,6 +40,8 @@ QString ReadPage(const QString &fileName)
     const qsizetype start = bytes.startsWith(detail::ByteOrderMark) ? markSize : 0;
     if (bytes.size() - start > MaxPageBytes)
         throw detail::tooLargeToOpen(path);
+    if (lineCount(bytes) > MaxPageLines)
+        throw detail::tooManyLinesToOpen(path);
     // Any further byte order mark is a character of the page.
     QStringDecoder fromUtf8(QStringConverter::Utf8,
                             QStringConverter::Flag::Stateless

@@ -10,13 +10,17 @@ namespace page {
 
 // The largest page the program opens: the window stays responsive with it.
 inline constexpr qint64 MaxPageBytes = 64 << 20;
+// The most lines a page opened may have: each takes the boxes some 120
+// bytes whatever its length, so 64 MB of line breaks alone would take
+// gigabytes.
+inline constexpr qint64 MaxPageLines = 2'000'000;
 
 // Reads a page file: UTF-8, with or without a byte order mark (which is
 // dropped). Only a regular file is opened: a pipe or a device could block.
 // Throws Error: "Не удаётся открыть файл \"<absolute path>\". <system's reason>"
 // where the system refuses, and the same words with the program's own
-// reason for a file that is not regular, not UTF-8, or larger than
-// MaxPageBytes.
+// reason for a file that is not regular, not UTF-8, larger than
+// MaxPageBytes or longer than MaxPageLines.
 QString ReadPage(const QString &fileName);
 
 // The three texts of a page.

@@ -14,6 +14,7 @@
 #include "panel.h"
 #include "savedialog.h"
 #include "pagetextbox.h"
+#include "roomforpage.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -176,8 +177,10 @@ void TForm1::run(const std::function<void()> &command)
         command();
     } catch (const page::Error &error) {
         ShowErrorBox(this, error.message());
-    } catch (const std::exception &error) {
-        ShowErrorBox(this, QString::fromLocal8Bit(error.what()));
+    } catch (const std::exception &failure) {
+        // The standard library's own words are English and name nothing.
+        qWarning("htmlpage: %s", failure.what());
+        ShowErrorBox(this, page::StandardFailure(failure).message());
     }
 }
 
@@ -200,15 +203,21 @@ void TForm1::OpenPage(const QString &fileName)
 {
     run([this, &fileName] {
         const QString path = page::AbsolutePageName(fileName);
-        const QString text = page::ReadPage(path.isEmpty() ? fileName : path);
-        // New breaks in any box that feeds the page take the page's form.
-        const QStringView lineBreak = page::PrevailingLineBreak(text);
-        for (PageTextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
-            box->setNewLineBreak(lineBreak);
-        const page::PageTexts page = page::SplitPage(text);
-        HTML1->setText(page.head);
-        HTML2->setText(page.body);
-        HTML3->setText(page.tail);
+        const QString named = path.isEmpty() ? fileName : path;
+        // Memory may run out in the boxes too, with a page of tens of
+        // megabytes: the message names the page all the same.
+        page::ActOnFile(page::FileAction::Open, named, [&] {
+            const QString text = page::ReadPage(named);
+            EnsureRoomForPage(text);
+            // New breaks in any box that feeds the page take the page's form.
+            const QStringView lineBreak = page::PrevailingLineBreak(text);
+            for (PageTextBox *box : {HTML1, HTML2, HTML3, АБЗАЦ})
+                box->setNewLineBreak(lineBreak);
+            const page::PageTexts page = page::SplitPage(text);
+            HTML1->setText(page.head);
+            HTML2->setText(page.body);
+            HTML3->setText(page.tail);
+        });
         SaveDialog1->offerFile(path);
     });
 }
@@ -218,13 +227,15 @@ void TForm1::Button2Click()
     HTML->clear();
     if (!SaveDialog1->execute())
         return;
-    // Put together once the name is chosen: for a page of tens of megabytes
-    // the dialog would otherwise come seconds late.
-    HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
+    const QString chosen = SaveDialog1->fileName();
+    const QString name = SaveDialog1->namesFileItself() ? chosen : page::PageFileName(chosen);
     // Written, not kept: a page of tens of megabytes would stay in memory
     // until the next save, written or not.
     const auto release = qScopeGuard([this] { HTML->clear(); });
-    const QString chosen = SaveDialog1->fileName();
-    page::WritePage(SaveDialog1->namesFileItself() ? chosen : page::PageFileName(chosen),
-                    HTML->text());
+    page::ActOnFile(page::FileAction::Save, name, [&] {
+        // Put together once the name is chosen: for a page of tens of
+        // megabytes the dialog would otherwise come seconds late.
+        HTML->setText(page::AssemblePage(HTML1->text(), HTML2->text(), HTML3->text()));
+        page::WritePage(name, HTML->text());
+    });
 }

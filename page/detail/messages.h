@@ -58,6 +58,7 @@ Error copyLeftUnsaved(const QString &backupPath, const QString &reason);
 Error cannotOpen(const QString &absolutePath, const QString &reason);
 Error notARegularFile(const QString &absolutePath);
 Error tooLargeToOpen(const QString &absolutePath);
+Error tooManyLinesToOpen(const QString &absolutePath);
 Error notUtf8(const QString &absolutePath);
 
 // Why a relative name cannot be made absolute: the working folder cannot

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void readPage_refused();
     void readPage_atTheLimit_data();
     void readPage_atTheLimit();
+    void readPage_linesAtTheLimit_data();
+    void readPage_linesAtTheLimit();
 };
 
 namespace {
@@ -170,6 +172,8 @@ void TestReadPage::readPage_refused_data()
     QTest::newRow("a surrogate written as UTF-8") << u"surrogate.html"_s << 0 << notUtf8;
     QTest::newRow("UTF-16 with its byte order mark") << u"utf16.html"_s << 0 << notUtf8;
     QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0 << message::reason::TooLarge;
+    QTest::newRow("more lines than it opens")
+        << u"lines.html"_s << 0 << message::reason::TooManyLines;
     // The system would read the name only up to the NUL: another file.
     QTest::newRow("NUL in the name")
         << u"latin1.html"_s + QChar(0) + u".txt"_s << SystemError::InvalidName << QString();
@@ -230,6 +234,40 @@ void TestReadPage::readPage_atTheLimit()
     QCOMPARE(failure.has_value(), !opened);
     if (failure)
         QVERIFY(failure->endsWith(message::reason::TooLarge));
+}
+
+void TestReadPage::readPage_linesAtTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::addColumn<bool>("lineMore"); // than MaxPageLines
+
+    const std::pair<const char *, QByteArray> breaks[] = {
+        {"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"U+2029", "\xE2\x80\xA9"}};
+    for (const auto &[name, lineBreak] : breaks) {
+        QTest::addRow("%s, as many lines as it opens", name) << lineBreak << false;
+        QTest::addRow("%s, a line more", name) << lineBreak << true;
+    }
+    // Where the boxes see no line of its own.
+    QTest::newRow("U+2028, a line more") << QByteArray("\xE2\x80\xA8") << true;
+}
+
+void TestReadPage::readPage_linesAtTheLimit()
+{
+    QFETCH(QByteArray, lineBreak);
+    QFETCH(bool, lineMore);
+    const bool opened = !lineMore || lineBreak == "\xE2\x80\xA8";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    // A letter on each line, the last line too: the breaks one fewer.
+    const QByteArray lines = QByteArray(QByteArray("x") + lineBreak)
+                                 .repeated(page::MaxPageLines - 1 + (lineMore ? 1 : 0))
+        + 'x';
+    QVERIFY(writeBytes(path, lines));
+
+    const QString failure = failureToOpen(path);
+
+    QCOMPARE(failure,
+             opened ? QString() : message::cannotOpen(path, message::reason::TooManyLines));
 }
 
 QTEST_GUILESS_MAIN(TestReadPage)

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <stdexcept>
+
 #ifdef Q_OS_WIN
 #include "newfile.h"
 #else
@@ -29,6 +32,8 @@ class TestWritePage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void standardFailure_inTheProgramsWords_data();
+    void standardFailure_inTheProgramsWords();
     void pageFileName_data();
     void pageFileName();
     void writePage_bytes_data();
@@ -262,6 +267,59 @@ void TestWritePage::writePage_longPathsAndNames()
     if (secondName)
         QCOMPARE(readBytes(folder + u"/other"_s), withByteOrderMark(u"страница"_s));
     QCOMPARE(entriesOf(folder).size(), secondName ? 2 : 1);
+}
+
+enum class Thrown { BadAlloc, LengthError };
+
+void TestWritePage::standardFailure_inTheProgramsWords_data()
+{
+    QTest::addColumn<Thrown>("thrown");
+    QTest::addColumn<std::optional<FileAction>>("action"); // none: no file
+    QTest::addColumn<QString>("expected"); // "%1": the file's absolute name
+
+    QTest::newRow("memory ran out opening") << Thrown::BadAlloc << std::optional(FileAction::Open)
+                                            << message::cannotOpen(u"%1"_s, u"Не хватило памяти"_s);
+    QTest::newRow("memory ran out saving")
+        << Thrown::BadAlloc << std::optional(FileAction::Save)
+        << message::cannotCreate(u"%1"_s, u"Не хватило памяти"_s);
+    QTest::newRow("another failure saving")
+        << Thrown::LengthError << std::optional(FileAction::Save)
+        << message::cannotCreate(u"%1"_s, u"Внутренняя ошибка программы"_s);
+    QTest::newRow("memory ran out, no file") << Thrown::BadAlloc << std::optional<FileAction>()
+                                             << u"Не хватило памяти: действие не выполнено"_s;
+    QTest::newRow("another failure, no file")
+        << Thrown::LengthError << std::optional<FileAction>()
+        << u"Внутренняя ошибка программы: действие не выполнено"_s;
+}
+
+// The standard library's failures come out in Russian, naming the file
+// (made absolute) where there is one; the program's own pass as they are.
+void TestWritePage::standardFailure_inTheProgramsWords()
+{
+    QFETCH(Thrown, thrown);
+    QFETCH(std::optional<FileAction>, action);
+    QFETCH(QString, expected);
+    const QString name = u"page.html"_s;
+    const auto fail = [&] {
+        if (thrown == Thrown::BadAlloc)
+            throw std::bad_alloc();
+        throw std::length_error("vector");
+    };
+
+    const QString failure = action ? failureIn([&] { ActOnFile(*action, name, fail); }) : [&] {
+        try {
+            fail();
+        } catch (const std::exception &e) {
+            return StandardFailure(e).message();
+        }
+        return QString();
+    }();
+
+    QCOMPARE(failure, action ? expected.arg(QDir::current().absoluteFilePath(name)) : expected);
+    // An Error of the program's own passes as it is.
+    if (action)
+        QCOMPARE(failureIn([&] { ActOnFile(*action, name, [] { throw Error(u"своё"_s); }); }),
+                 u"своё"_s);
 }
 
 QTEST_GUILESS_MAIN(TestWritePage)

@@ -114,6 +114,8 @@ inline const QString NotUtf8 =
     QStringLiteral("Открываются только страницы в UTF-8, с меткой порядка байтов или без неё");
 inline const QString TooLarge =
     QStringLiteral("Страница больше 64 МБ, а больших программа не открывает");
+inline const QString TooManyLines =
+    QStringLiteral("В странице больше 2\u00A0000\u00A0000 строк, а таких программа не открывает");
 // Where the working folder a relative name is taken against is gone.
 inline QString WorkingFolderUnnamed(const QString &systemReason)
 {
