@@ -142,7 +142,8 @@ private:
 void TestMemory::initTestCase()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer reserves terabytes of address space: no limit fits it");
+    // AddressSanitizer reserves terabytes of address space: no limit fits.
+    QSKIP("The memory limits need a build without AddressSanitizer");
 #endif
     QVERIFY(m_dir.isValid());
 }
