@@ -38,7 +38,7 @@ private Q_SLOTS:
     void linkChain_asLongAsTheKernelFollows_data();
     void linkChain_asLongAsTheKernelFollows();
     void relativeName_workingFolderGone_refused();
-    void relativeName_workingFolderDeep_landsThere();
+    void relativeName_workingFolderDeep_landsThereAndOpens();
     void relativeName_workingFolderUnreachable_refused();
 };
 
@@ -276,8 +276,8 @@ void TestWritePageUnix::relativeName_workingFolderGone_refused()
 }
 
 // Deeper than PATH_MAX: the system names the folder all the same, given
-// room, and the page lands there; never in "/".
-void TestWritePageUnix::relativeName_workingFolderDeep_landsThere()
+// room, and the page lands there, never in "/", and opens again.
+void TestWritePageUnix::relativeName_workingFolderDeep_landsThereAndOpens()
 {
     const QString working = QDir::currentPath();
     QTemporaryDir top;
@@ -289,6 +289,13 @@ void TestWritePageUnix::relativeName_workingFolderDeep_landsThere()
 
     const QString failure = failureOf(name + u".html"_s, u"page"_s);
     const bool landed = ::access((name + u".html"_s).toUtf8().constData(), F_OK) == 0;
+    // And opened again: every page saved opens.
+    QString opened;
+    try {
+        opened = ReadPage(name + u".html"_s);
+    } catch (const Error &error) {
+        opened = error.message();
+    }
     // Removed from the inside: a path this long is past what the system
     // takes whole.
     QFile::remove(name + u".html"_s);
@@ -298,6 +305,7 @@ void TestWritePageUnix::relativeName_workingFolderDeep_landsThere()
 
     QCOMPARE(failure, QString());
     QVERIFY(landed);
+    QCOMPARE(opened, u"page"_s);
     QVERIFY(!QFileInfo::exists(u"/"_s + name + u".html"_s));
 }
 
