@@ -11,6 +11,8 @@
 #include "systemreason.h"
 #include "unopenable.h"
 
+#include "fileloops.h"
+
 #include <QTemporaryDir>
 
 #include <optional>
@@ -34,12 +36,17 @@ private Q_SLOTS:
     void readPage_atTheLimit();
     void readPage_linesAtTheLimit_data();
     void readPage_linesAtTheLimit();
+    void readToEnd_moreThanDeclared_data();
+    void readToEnd_moreThanDeclared();
 };
 
 namespace {
 
 const QString Heading = u"<h2>Привет</h2>\r\n"_s;
 const QString Paragraph = u"<p><span style=\"font-size:14px;\"><b>Текст</b></span> </p>"_s;
+// A limit small enough to serve past many times over (its message names
+// the real one).
+constexpr qint64 ReadLimit = 10000;
 
 } // namespace
 
@@ -268,6 +275,49 @@ void TestReadPage::readPage_linesAtTheLimit()
 
     QCOMPARE(failure,
              opened ? QString() : message::cannotOpen(path, message::reason::TooManyLines));
+}
+
+void TestReadPage::readToEnd_moreThanDeclared_data()
+{
+    QTest::addColumn<qint64>("declared"); // the size the file system gives
+    QTest::addColumn<qint64>("served"); // the bytes its reads give
+    QTest::addColumn<bool>("opened");
+
+    constexpr qint64 limit = ReadLimit;
+    // A file that grows while it is read.
+    QTest::newRow("grown to the limit") << limit / 2 << limit << true;
+    QTest::newRow("grown a byte past the limit") << limit / 2 << limit + 1 << false;
+    QTest::newRow("grown far past the limit") << limit - 1 << 3 * limit << false;
+    // A file system that gives no size (as /proc's) or too small a one.
+    QTest::newRow("no size given, at the limit") << qint64(0) << limit << true;
+    QTest::newRow("no size given, a byte past it") << qint64(0) << limit + 1 << false;
+    QTest::newRow("declared at the limit, a byte more served") << limit << limit + 1 << false;
+}
+
+// A page past the limit is refused however its bytes come: never opened
+// cut short, for a save to lose the rest.
+void TestReadPage::readToEnd_moreThanDeclared()
+{
+    QFETCH(qint64, declared);
+    QFETCH(qint64, served);
+    QFETCH(bool, opened);
+    qint64 left = served;
+    const auto read = [&](char *data, qint64 size) {
+        // A few bytes at a time, as a pipe-like file gives them.
+        const qint64 done = std::min({size, left, qint64(97)});
+        std::fill_n(data, done, 'a');
+        left -= done;
+        return done;
+    };
+
+    const QString path = u"/page.html"_s;
+    const QString failure = failureIn([&] {
+        const QByteArray bytes = detail::ReadToEnd(path, declared, ReadLimit, read);
+        if (bytes != QByteArray(served, 'a'))
+            throw Error(u"read %1 bytes"_s.arg(bytes.size()));
+    });
+
+    QCOMPARE(failure, opened ? QString() : message::cannotOpen(path, message::reason::TooLarge));
 }
 
 QTEST_GUILESS_MAIN(TestReadPage)
