@@ -105,6 +105,18 @@ void TestCommandLine::programArguments_keepEveryByte_data()
     QTest::newRow("UTF-8") << QByteArray("страница.html");
     QTest::newRow("Latin-1") << QByteArray("caf\xE9.html");
     QTest::newRow("a sequence cut short") << QByteArray("\xD0.html");
+    // Leads and seconds that UTF-8 forbids: overlong forms, surrogates, and
+    // code points past U+10FFFF. Each byte stays itself, not U+FFFD.
+    QTest::newRow("overlong C0") << QByteArray("a\xC0\xAF.html");
+    QTest::newRow("overlong C1") << QByteArray("a\xC1\xBF.html");
+    QTest::newRow("overlong E0 80") << QByteArray("a\xE0\x80\xAF.html");
+    QTest::newRow("surrogate ED A0") << QByteArray("a\xED\xA0\x80.html");
+    QTest::newRow("overlong F0 80") << QByteArray("a\xF0\x80\x80\xAF.html");
+    QTest::newRow("past U+10FFFF, F4 90") << QByteArray("a\xF4\x90\x80\x80.html");
+    QTest::newRow("past U+10FFFF, F5") << QByteArray("a\xF5\x80\x80\x80.html");
+    // The edges that are UTF-8.
+    QTest::newRow("C2 80, the first two-byte form") << QByteArray("a\xC2\x80.html");
+    QTest::newRow("U+10FFFF, the last") << QByteArray("a\xF4\x8F\xBF\xBF.html");
 }
 
 void TestCommandLine::programArguments_keepEveryByte()
