@@ -109,6 +109,7 @@ private Q_SLOTS:
     void copyNameNotConfirmed_goneAgain_data();
     void copyNameNotConfirmed_goneAgain();
     void copy_belongsToThePagesOwner();
+    void pageInMemory_copyBesideIt();
 };
 
 void TestBackup::copyWhereTheSaverMay_data()
@@ -493,6 +494,35 @@ void TestBackup::copy_belongsToThePagesOwner()
     QVERIFY(!copyOwners.isEmpty());
     for (const uid_t owner : copyOwners)
         QCOMPARE(owner, uid_t(AsUnprivilegedUser::Nobody));
+}
+
+// A page on a tmpfs, which a power cut takes with its copy: the copy goes
+// beside it all the same, not to a folder on a disk, and the save is not
+// refused as having only folders in memory.
+void TestBackup::pageInMemory_copyBesideIt()
+{
+    ScratchMount memory(ScratchMount::Tmpfs);
+    REQUIRE_MOUNT(memory);
+    QTemporaryDir state(onDisk(u"state"_s));
+    Environment environment;
+    environment.set("XDG_STATE_HOME", state.path());
+    const QString path = memory.filePath(u"index.html"_s);
+    QVERIFY(pageWithSecondName(path));
+    QStringList copiesBeside;
+    QString failure;
+    {
+        const syscalls::HookGuard hook([&](const syscalls::Event &event) {
+            if (event.call == syscalls::Call::Write)
+                copiesBeside << entriesOf(memory.path()).filter(u".bak"_s);
+        });
+        failure = failureOf(path, NewText);
+    }
+
+    QCOMPARE(failure, QString());
+    QVERIFY(!copiesBeside.isEmpty());
+    QCOMPARE(readBytes(path), withByteOrderMark(NewText));
+    QCOMPARE(entriesOf(memory.path()), QStringList({u"index.html"_s, u"other"_s}));
+    QCOMPARE(entriesOf(state.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
