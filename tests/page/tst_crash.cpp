@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -52,12 +53,34 @@ QByteArray earlierBytes()
 
 enum class Outcome { Completed, Killed, Failed };
 
+// Runs `save` in a child process: its status, as waitpid gives it. The
+// child exits with 0 once `save` returns, with 1 where it throws.
+int statusOfChild(const std::function<void()> &save)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            save();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+bool exitedWithZero(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs a save in a child process that kills itself right before the
 // `crashAt`-th of the calls named (a write first writes half of its bytes).
 Outcome saveKilledAt(const QString &path, const Calls &calls, int crashAt, bool asNobody)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const int status = statusOfChild([&] {
         std::optional<AsUnprivilegedUser> nobody;
         if (asNobody && !nobody.emplace().permissionsApply())
             ::_exit(3);
@@ -69,18 +92,11 @@ Outcome saveKilledAt(const QString &path, const Calls &calls, int crashAt, bool 
                 syscalls::writeHalf(event);
             ::raise(SIGKILL);
         });
-        try {
-            page::WritePage(path, NewText);
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        page::WritePage(path, NewText);
+    });
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return Outcome::Killed;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Completed : Outcome::Failed;
+    return exitedWithZero(status) ? Outcome::Completed : Outcome::Failed;
 }
 
 // The copies of the earlier page a killed save left, with their bytes.
@@ -103,8 +119,7 @@ QMap<QString, QByteArray> copiesIn(const QStringList &folders)
 enum class Ended { BySignal, NotSent, Otherwise };
 Ended saveSignalledAt(const QString &path, const QString &text, int signal, int signalAt)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const int status = statusOfChild([&] {
         for (const int request : {SIGTERM, SIGHUP, SIGINT})
             std::signal(request, SIG_DFL); // as the program has them
         struct stat folder;
@@ -120,18 +135,11 @@ Ended saveSignalledAt(const QString &path, const QString &text, int signal, int 
             if (EveryStep.contains(event.call) && ++seen == signalAt)
                 ::raise(signal);
         });
-        try {
-            page::WritePage(path, text);
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        page::WritePage(path, text);
+    });
     if (WIFSIGNALED(status) && WTERMSIG(status) == signal)
         return Ended::BySignal;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::NotSent : Ended::Otherwise;
+    return exitedWithZero(status) ? Ended::NotSent : Ended::Otherwise;
 }
 
 } // namespace
