@@ -32,7 +32,7 @@ public:
         Ext4,
         // FAT32 and exFAT, as on USB sticks and SD cards: no hard links, no
         // O_TMPFILE, no rename flags. Through FUSE (fusefat, exfat-fuse),
-        // which every kernel has, on 32 MB images.
+        // which every kernel has, on images of 40 and 32 MB.
         Fat,
         Exfat,
     };
@@ -73,11 +73,16 @@ public:
                        {QStringLiteral("mkfs.ext4"), QStringLiteral("-q")});
             return;
         case Fat:
-            mountFuse(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32")},
-                      false);
+            // FAT32 as FAT32 must be, with at least 65,525 clusters: 40 MB
+            // of one sector each. Debian 13's fusefat, on FUSE 3, will not
+            // mount one with fewer.
+            mountFuse(QStringLiteral("mkfs.vfat"),
+                      {QStringLiteral("-F"), QStringLiteral("32"), QStringLiteral("-s"),
+                       QStringLiteral("1")},
+                      40, false);
             return;
         case Exfat:
-            mountFuse(QStringLiteral("mkfs.exfat"), {}, true);
+            mountFuse(QStringLiteral("mkfs.exfat"), {}, 32, true);
             return;
         }
     }
@@ -165,11 +170,11 @@ private:
 
     // A FUSE file system on an image: exfat-fuse takes a block device only,
     // fusefat the image itself.
-    void mountFuse(const QString &mkfs, QStringList options, bool onLoopDevice)
+    void mountFuse(const QString &mkfs, QStringList options, int megabytes, bool onLoopDevice)
     {
         const QString image = m_dir.filePath(QStringLiteral("image"));
         QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(32) << 20)) {
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes) << 20)) {
             m_failure = QStringLiteral("cannot make the image: ") + file.errorString();
             return;
         }
