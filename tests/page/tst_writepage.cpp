@@ -275,21 +275,20 @@ void TestWritePage::standardFailure_inTheProgramsWords_data()
 {
     QTest::addColumn<Thrown>("thrown");
     QTest::addColumn<std::optional<FileAction>>("action"); // none: no file
-    QTest::addColumn<QString>("expected"); // "%1": the file's absolute name
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("memory ran out opening") << Thrown::BadAlloc << std::optional(FileAction::Open)
-                                            << message::cannotOpen(u"%1"_s, u"Не хватило памяти"_s);
+    const QString memory = u"Не хватило памяти"_s;
+    const QString internal = u"Внутренняя ошибка программы"_s;
+    QTest::newRow("memory ran out opening")
+        << Thrown::BadAlloc << std::optional(FileAction::Open) << memory;
     QTest::newRow("memory ran out saving")
-        << Thrown::BadAlloc << std::optional(FileAction::Save)
-        << message::cannotCreate(u"%1"_s, u"Не хватило памяти"_s);
+        << Thrown::BadAlloc << std::optional(FileAction::Save) << memory;
     QTest::newRow("another failure saving")
-        << Thrown::LengthError << std::optional(FileAction::Save)
-        << message::cannotCreate(u"%1"_s, u"Внутренняя ошибка программы"_s);
-    QTest::newRow("memory ran out, no file") << Thrown::BadAlloc << std::optional<FileAction>()
-                                             << u"Не хватило памяти: действие не выполнено"_s;
+        << Thrown::LengthError << std::optional(FileAction::Save) << internal;
+    QTest::newRow("memory ran out, no file")
+        << Thrown::BadAlloc << std::optional<FileAction>() << memory;
     QTest::newRow("another failure, no file")
-        << Thrown::LengthError << std::optional<FileAction>()
-        << u"Внутренняя ошибка программы: действие не выполнено"_s;
+        << Thrown::LengthError << std::optional<FileAction>() << internal;
 }
 
 // The standard library's failures come out in Russian, naming the file
@@ -298,7 +297,7 @@ void TestWritePage::standardFailure_inTheProgramsWords()
 {
     QFETCH(Thrown, thrown);
     QFETCH(std::optional<FileAction>, action);
-    QFETCH(QString, expected);
+    QFETCH(QString, reason);
     const QString name = u"page.html"_s;
     const auto fail = [&] {
         if (thrown == Thrown::BadAlloc)
@@ -315,7 +314,11 @@ void TestWritePage::standardFailure_inTheProgramsWords()
         return QString();
     }();
 
-    QCOMPARE(failure, action ? expected.arg(QDir::current().absoluteFilePath(name)) : expected);
+    const QString path = QDir::current().absoluteFilePath(name);
+    const QString expected = !action  ? reason + u": действие не выполнено"_s
+        : *action == FileAction::Open ? message::cannotOpen(path, reason)
+                                      : message::cannotCreate(path, reason);
+    QCOMPARE(failure, expected);
     // An Error of the program's own passes as it is.
     if (action)
         QCOMPARE(failureIn([&] { ActOnFile(*action, name, [] { throw Error(u"своё"_s); }); }),
