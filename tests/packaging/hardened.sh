@@ -22,7 +22,8 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/htmlpage > "$work/htmlpage"
 # Debian 12's hardening-check has no branch protection to leave out.
 skip=(--nofortify --nocfprotection)
-if hardening-check --help | grep -q -- --nobranchprotection; then
+help=$(hardening-check --help)
+if grep -q -- --nobranchprotection <<< "$help"; then
     skip+=(--nobranchprotection)
 fi
 hardening-check "${skip[@]}" "$work/htmlpage"
