@@ -159,6 +159,9 @@ void TestSaveMedia::fatAndExfat_newAndReplacedPages()
     QFETCH(bool, existing);
     ScratchMount mount{ScratchMount::Kind(fileSystem)};
     REQUIRE_MOUNT(mount);
+    if (!mount.renamesOntoAName())
+        QSKIP("Replacing a page needs a file system that renames onto a name, and this FUSE "
+              "driver will not");
     const QString path = mount.filePath(u"index.html"_s);
     if (existing)
         QVERIFY(writeBytes(path, "earlier"));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -100,6 +102,21 @@ public:
     ScratchMount &operator=(const ScratchMount &) = delete;
 
     bool isMounted() const { return m_mounted; }
+    // Whether a rename onto a name that exists replaces it, as POSIX has
+    // it: Debian 13's fusefat, on FUSE 3, refuses one (EEXIST).
+    bool renamesOntoAName() const
+    {
+        const QString from = filePath(QStringLiteral("rename-from")),
+                      onto = filePath(QStringLiteral("rename-onto"));
+        const bool made =
+            QFile(from).open(QIODevice::WriteOnly) && QFile(onto).open(QIODevice::WriteOnly);
+        const bool replaced = made
+            && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData())
+                == 0;
+        QFile::remove(from);
+        QFile::remove(onto);
+        return replaced;
+    }
     // Why it is not mounted.
     QByteArray failure() const { return m_failure.toUtf8(); }
     QString path() const { return m_dir.filePath(QStringLiteral("fs")); }
