@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/htmlpage > "$work/htmlpage"
 # Debian 12's hardening-check has no branch protection to leave out.
 skip=(--nofortify --nocfprotection)
-help=$(hardening-check --help)
+help=$(hardening-check --help 2>&1 || true) # which ends with status 1
 if grep -q -- --nobranchprotection <<< "$help"; then
     skip+=(--nobranchprotection)
 fi
