@@ -65,11 +65,25 @@ bool standsApart(const QColor &colour, const QPalette &palette)
                        });
 }
 
-// `colour` where it stands apart, or else moved towards the window's text
+// What a border is moved towards to stand apart: the window's text colour,
+// or, where even that does not stand apart (a theme that gives a control
+// greyed text, as GTK's dark Adwaita does a button's), white or black,
+// whichever stands farther from the window.
+QColor farthest(const QPalette &palette)
+{
+    const QColor text = palette.color(QPalette::WindowText);
+    if (standsApart(text, palette))
+        return text;
+    const QColor window = palette.color(QPalette::Window);
+    const QColor white(Qt::white), black(Qt::black);
+    return ContrastRatio(white, window) >= ContrastRatio(black, window) ? white : black;
+}
+
+// `colour` where it stands apart, or else moved towards the farthest
 // colour only as far as it takes.
 QColor apart(const QColor &colour, const QPalette &palette)
 {
-    const QColor text = palette.color(QPalette::WindowText);
+    const QColor text = farthest(palette);
     for (int percent = 0; percent < 100; percent += 5) {
         const auto mix = [&](float from, float to) {
             return from + (to - from) * float(percent) / 100.f;

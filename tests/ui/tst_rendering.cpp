@@ -108,6 +108,8 @@ private Q_SLOTS:
     void border_staysVisible_data();
     void border_staysVisible();
     void focusedBox_borderedInTheFocusColour();
+    void frameColours_standApart_data();
+    void frameColours_standApart();
     void overlappingPanels_laterHidesEarlier();
     void caption_isNotCut_data();
     void caption_isNotCut();
@@ -203,6 +205,43 @@ void TestRendering::border_staysVisible()
                        .arg(window.name())
                        .arg(contrast(border, window), 0, 'f', 2)
                        .arg(image.devicePixelRatio())));
+}
+
+void TestRendering::frameColours_standApart_data()
+{
+    QTest::addColumn<QColor>("text");
+
+    // A dark palette of one grey for every background and frame role, as
+    // GTK's Adwaita gives it (Debian 13).
+    QTest::newRow("white text") << QColor(Qt::white);
+    // The text GTK gives a button there: too close to a button's face to
+    // move a border towards.
+    QTest::newRow("greyed text") << QColor(0x91, 0x91, 0x90);
+}
+
+// Every border colour stands apart from what lies about it, 3:1, whatever
+// the text colour of the palette.
+void TestRendering::frameColours_standApart()
+{
+    QFETCH(QColor, text);
+    const QColor grey(0x32, 0x32, 0x32);
+    QPalette palette(grey);
+    for (const QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Midlight,
+          QPalette::Dark, QPalette::Mid, QPalette::Shadow})
+        palette.setColor(role, grey);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9e));
+    const QColor button = palette.color(QPalette::Button);
+    const QColor backgrounds[] = {grey, button.lighter(140)};
+
+    for (const QColor &border : {FrameColour(palette), FocusFrameColour(palette)}) {
+        const QColor painted(border.rgb()); // as the screen has it
+        for (const QColor &background : backgrounds)
+            QVERIFY2(contrast(painted, background) >= 3,
+                     qPrintable(u"%1 against %2: %3:1"_s.arg(painted.name(), background.name())
+                                    .arg(contrast(painted, background), 0, 'f', 2)));
+    }
 }
 
 // The box with the focus shows it: its border is the focus colour, not the
