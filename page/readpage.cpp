@@ -15,14 +15,10 @@ namespace {
 // CR, U+2029) begins one.
 qint64 lineCount(QByteArrayView bytes)
 {
-    qint64 lines = 1;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
-            || (c == '\xE2' && bytes.sliced(i).startsWith("\xE2\x80\xA9")))
-            ++lines;
-    }
-    return lines;
+    // Counted by the library's searches, each far faster than a loop of
+    // our own over tens of megabytes.
+    return 1 + bytes.count('\n') + bytes.count('\r') - bytes.count("\r\n")
+        + bytes.count("\xE2\x80\xA9");
 }
 
 } // namespace
