@@ -86,7 +86,12 @@ grep -q '^License: GPL-3+$' <<< "$copyright" || fail "debian/copyright does not 
 #   AppStream file itself, strictly and with its two known exceptions
 #   (Debian 13's lintian fails the file for the homepage nobody has given
 #   the project yet).
+# Each is suppressed only where this lintian knows it (Debian 12's has no
+# AppStream check, and stops at a tag it does not know).
+known=$(lintian-explain-tags --list-tags)
+suppressed=$(grep -x -e newer-standards-version -e appstream-metadata-validation-failed \
+    <<< "$known" | paste -sd, - || true)
 lintian -I -E --pedantic --tag-display-limit 0 --fail-on error,warning,info,pedantic \
-    --suppress-tags newer-standards-version,appstream-metadata-validation-failed \
+    ${suppressed:+--suppress-tags "$suppressed"} \
     "$out/htmlpage_1.0.0.0_$arch.changes" || fail "lintian reports the tags above"
 echo "PASS: $(basename "$deb") and its source package: fields and files as expected; lintian clean"
