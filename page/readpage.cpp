@@ -4,24 +4,11 @@
 #include "filename.h"
 #include "messages.h"
 #include "pagefile.h"
+#include "text.h"
 
 #include <QStringDecoder>
 
 namespace page {
-
-namespace {
-
-// The lines of a page as the boxes hold them: each break (LF, CR LF, a lone
-// CR, U+2029) begins one.
-qint64 lineCount(QByteArrayView bytes)
-{
-    // Counted by the library's searches, each far faster than a loop of
-    // our own over tens of megabytes.
-    return 1 + bytes.count('\n') + bytes.count('\r') - bytes.count("\r\n")
-        + bytes.count("\xE2\x80\xA9");
-}
-
-} // namespace
 
 QString ReadPage(const QString &fileName)
 {
@@ -36,8 +23,6 @@ QString ReadPage(const QString &fileName)
     const qsizetype start = bytes.startsWith(detail::ByteOrderMark) ? markSize : 0;
     if (bytes.size() - start > MaxPageBytes)
         throw detail::tooLargeToOpen(path);
-    if (lineCount(bytes) > MaxPageLines)
-        throw detail::tooManyLinesToOpen(path);
     // Any further byte order mark is a character of the page.
     QStringDecoder fromUtf8(QStringConverter::Utf8,
                             QStringConverter::Flag::Stateless
@@ -45,6 +30,8 @@ QString ReadPage(const QString &fileName)
     QString text = fromUtf8(QByteArrayView(bytes).sliced(start));
     if (fromUtf8.hasError())
         throw detail::notUtf8(path);
+    if (LineCount(text) > MaxPageLines)
+        throw detail::tooManyLinesToOpen(path);
     return text;
 }
 

@@ -36,6 +36,14 @@ QString LineAddition(bool atLineStart, const QString &line, QStringView lineBrea
     return lineBreak % line;
 }
 
+qint64 LineCount(QStringView text)
+{
+    // Counted by the library's searches, each far faster than a loop of
+    // our own over tens of megabytes.
+    return 1 + text.count(u'\n') + text.count(u'\r') - text.count(u"\r\n")
+        + text.count(QChar(0x2029));
+}
+
 QStringView PrevailingLineBreak(QStringView text)
 {
     // From break to break: indexOf skips the lines' text many characters at

@@ -31,6 +31,10 @@ bool AtLineStart(QStringView text);
 // appends with that form.
 QString LineAddition(bool atLineStart, const QString &line, QStringView lineBreak = LineBreak);
 
+// The lines of a text as the boxes hold them: each break (LF, CR LF, a
+// lone CR, U+2029) begins one.
+qint64 LineCount(QStringView text);
+
 // The form most of the text's line breaks have: CR LF, LF or CR. CR LF, the
 // program's own, where the text has none or as many of another form.
 QStringView PrevailingLineBreak(QStringView text);

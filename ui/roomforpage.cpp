@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "roomforpage.h"
 
+#include "text.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -17,9 +19,7 @@ constexpr qint64 BytesPerLine = 250;
 
 void EnsureRoomForPage(QStringView text)
 {
-    // Each break counted, a CR LF twice: a little over is no harm.
-    const qint64 lines = 1 + text.count(u'\n') + text.count(u'\r') + text.count(QChar(0x2029));
-    const qint64 needed = text.size() * BytesPerCharacter + lines * BytesPerLine;
+    const qint64 needed = text.size() * BytesPerCharacter + page::LineCount(text) * BytesPerLine;
     // Asked for, not touched: the system gives the address space (or
     // refuses it) without making the pages.
     void *room = std::malloc(std::size_t(needed));
