@@ -77,21 +77,5 @@ bad=$(grep -Ev '^[-d]r[-w][-x]r-[-x]r-[-x] root/root ' <<< "$listing" || true)
 copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/htmlpage/copyright)
 grep -q '^License: GPL-3+$' <<< "$copyright" || fail "debian/copyright does not declare GPL-3+"
 
-# Every tag lintian shows, down to the pedantic ones, fails the test, but
-# those debian/*lintian-overrides explain, and two that differ between the
-# releases it is built on:
-# - newer-standards-version: Standards-Version is that of the newest
-#   release (Debian 13), which Debian 12's lintian does not know yet;
-# - appstream-metadata-validation-failed: appstream_valid checks the
-#   AppStream file itself, strictly and with its two known exceptions
-#   (Debian 13's lintian fails the file for the homepage nobody has given
-#   the project yet).
-# Each is suppressed only where this lintian knows it (Debian 12's has no
-# AppStream check, and stops at a tag it does not know).
-known=$(lintian-explain-tags --list-tags)
-suppressed=$(grep -x -e newer-standards-version -e appstream-metadata-validation-failed \
-    <<< "$known" | paste -sd, - || true)
-lintian -I -E --pedantic --tag-display-limit 0 --fail-on error,warning,info,pedantic \
-    ${suppressed:+--suppress-tags "$suppressed"} \
-    "$out/htmlpage_1.0.0.0_$arch.changes" || fail "lintian reports the tags above"
+"$here/lintian_clean.sh" "$out/htmlpage_1.0.0.0_$arch.changes" || fail "lintian reports the tags above"
 echo "PASS: $(basename "$deb") and its source package: fields and files as expected; lintian clean"
