@@ -58,6 +58,16 @@ bool IsRowMove(const QKeyEvent *event)
         || event->matches(QKeySequence::SelectPreviousLine);
 }
 
+bool LeavesCaret(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool modifierAlone = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+        || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+    const bool scrolls =
+        (key == Qt::Key_Up || key == Qt::Key_Down) && event->modifiers() == Qt::ControlModifier;
+    return modifierAlone || scrolls || event->matches(QKeySequence::Copy);
+}
+
 bool IsPageMove(const QKeyEvent *event)
 {
     return event->matches(QKeySequence::MoveToNextPage)

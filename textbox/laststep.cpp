@@ -9,12 +9,14 @@ namespace textbox {
 
 namespace {
 
-// How many JoiningLastStep are under way on a document.
+// How many JoiningLastStep are under way on a document, and how many were
+// ever made on it.
 constexpr char JoiningProperty[] = "htmlpage-joining-last-step";
+constexpr char MadeProperty[] = "htmlpage-last-steps-joined";
 
-void countJoining(QTextDocument *document, int change)
+void count(QTextDocument *document, const char *property, int change)
 {
-    document->setProperty(JoiningProperty, document->property(JoiningProperty).toInt() + change);
+    document->setProperty(property, document->property(property).toInt() + change);
 }
 
 } // namespace
@@ -22,19 +24,25 @@ void countJoining(QTextDocument *document, int change)
 JoiningLastStep::JoiningLastStep(QTextCursor &cursor)
     : m_cursor(cursor)
 {
-    countJoining(cursor.document(), 1);
+    count(cursor.document(), JoiningProperty, 1);
+    count(cursor.document(), MadeProperty, 1);
     m_cursor.joinPreviousEditBlock();
 }
 
 JoiningLastStep::~JoiningLastStep()
 {
     m_cursor.endEditBlock();
-    countJoining(m_cursor.document(), -1);
+    count(m_cursor.document(), JoiningProperty, -1);
 }
 
 bool JoiningLastStep::UnderWay(const QTextDocument *document)
 {
     return document->property(JoiningProperty).toInt() > 0;
+}
+
+int JoiningLastStep::MadeOn(const QTextDocument *document)
+{
+    return document->property(MadeProperty).toInt();
 }
 
 } // namespace textbox

@@ -19,6 +19,10 @@ public:
 
     // Whether one lives on `document`.
     static bool UnderWay(const QTextDocument *document);
+    // How many have been made on `document`: an edit that made one left
+    // its own change last in its step, where Qt's document merges the
+    // typing that goes on from the edit's insertion.
+    static int MadeOn(const QTextDocument *document);
 
 private:
     QTextCursor &m_cursor;

@@ -39,10 +39,10 @@ UndoSteps::UndoSteps(QTextDocument *document)
 
 UndoSteps::Edit UndoSteps::EditBy(const QKeyEvent *event, const QTextCursor &cursor)
 {
+    if (TypesText(event))
+        return cursor.hasSelection() ? Edit::TypingOver : Edit::Typing;
     if (cursor.hasSelection())
         return Edit::Other;
-    if (TypesText(event))
-        return Edit::Typing;
     const QTextBlock block = cursor.block();
     if (IsBackspace(event))
         return cursor.atBlockStart() && !ContinuesLine(block) && block.previous().isValid()
@@ -80,7 +80,7 @@ void UndoSteps::afterEdit(Edit edit, qsizetype caret, qsizetype length, bool joi
         last->metJoin = last->metJoin || joinInTheWay;
     } else if (m_made > 0 && last && (joinInTheWay || last->metJoin)
                && goesOn(*last, edit, caret, m_lengthBefore - length)) {
-        *last = {last->documentSteps + m_made, edit, caret, true};
+        *last = {last->documentSteps + m_made, last->edit, caret, true};
     } else if (m_made > 0) {
         const bool inserted = edit == Edit::Other && length > m_lengthBefore;
         m_undo.append({m_made, edit, caret, joinInTheWay, inserted ? m_insertionAt : -1});
@@ -95,10 +95,11 @@ void UndoSteps::afterEdit(Edit edit, qsizetype caret, qsizetype length, bool joi
 // with every removal that meets it, whatever they were.)
 bool UndoSteps::goesOn(const Step &last, Edit edit, qsizetype caret, qsizetype removed) const
 {
-    if (edit == Edit::Other || last.edit != edit)
-        return false;
     if (edit == Edit::Typing)
-        return last.caret == m_caretBefore;
+        return (last.edit == Edit::Typing || last.edit == Edit::TypingOver)
+            && last.caret == m_caretBefore;
+    if (edit != Edit::Removal || last.edit != edit)
+        return false;
     return caret == last.caret || caret + removed == last.caret;
 }
 

@@ -27,8 +27,9 @@ public:
 
     // Qt merges a Delete into Backspaces where it goes on from them, and
     // the other way round: both are removals. A removal of a line break is
-    // none: Qt never merges it.
-    enum class Edit { Typing, Removal, Other };
+    // none: Qt never merges it. Typing over a selection is a step of its
+    // own, which the typing after it goes on.
+    enum class Edit { Typing, TypingOver, Removal, Other };
     static Edit EditBy(const QKeyEvent *event, const QTextCursor &cursor);
 
     // Before an edit, with the caret's offset in the text, the text's

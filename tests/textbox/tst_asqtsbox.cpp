@@ -186,6 +186,10 @@ private Q_SLOTS:
     void readOnly_keysChangeNothing_asQtsBox();
     void selectionFromTheTop_removed_asQtsBox_data();
     void selectionFromTheTop_removed_asQtsBox();
+    void typedOverBreaksOfEveryForm_oneStep_asQtsBox_data();
+    void typedOverBreaksOfEveryForm_oneStep_asQtsBox();
+    void keysThatLeaveTheCaret_keepTheColumn_asQtsBox_data();
+    void keysThatLeaveTheCaret_keepTheColumn_asQtsBox();
 };
 
 void TestAsQtsBox::rows_asQtsBox_data()
@@ -780,6 +784,66 @@ void TestAsQtsBox::selectionFromTheTop_removed_asQtsBox()
     }
     seen[0][0] = seen[0][0].toString().replace(u"\r\n"_s, u"\n"_s);
     QCOMPARE(seen[0], seen[1]);
+}
+
+void TestAsQtsBox::typedOverBreaksOfEveryForm_oneStep_asQtsBox_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("from the start, CR, LF, LF") << u"\r<p>\n\nxyz"_s;
+    QTest::newRow("from a line, CR, LF, LF") << u"a\rb\nc\nxyz"_s;
+    QTest::newRow("CR LF, LF, CR LF") << u"a\r\nb\nc\r\nxyz"_s;
+}
+
+// Text typed over a selection of breaks in other forms than the box's own
+// goes back with the selection in one Undo, as in Qt's box.
+void TestAsQtsBox::typedOverBreaksOfEveryForm_oneStep_asQtsBox()
+{
+    QFETCH(QString, text);
+    const Boxes boxes(text, 300);
+    int undone[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        const QString before = textOf(box);
+        box->setFocus();
+        for (int c = 0; c < 7; ++c)
+            QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+        typeText(box, u"ab"_s);
+        for (; textOf(box) != before && undone[i] < 10; ++undone[i])
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    }
+    QCOMPARE(undone[0], undone[1]);
+}
+
+void TestAsQtsBox::keysThatLeaveTheCaret_keepTheColumn_asQtsBox_data()
+{
+    QTest::addColumn<QKeySequence>("between");
+
+    QTest::newRow("Ctrl+Up") << QKeySequence(Qt::ControlModifier | Qt::Key_Up);
+    QTest::newRow("Ctrl+Down") << QKeySequence(Qt::ControlModifier | Qt::Key_Down);
+    QTest::newRow("Ctrl+C") << QKeySequence(QKeySequence::Copy);
+    QTest::newRow("Shift alone") << QKeySequence(Qt::Key_Shift);
+}
+
+// Down through a short line and on: the column it started from comes back
+// after a key that moved nothing, as in Qt's box.
+void TestAsQtsBox::keysThatLeaveTheCaret_keepTheColumn_asQtsBox()
+{
+    QFETCH(QKeySequence, between);
+    const Boxes boxes(u"один\nдваж\nодинодин\nдва\nдваa\nодинодин"_s, 300);
+    QList<qsizetype> carets[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        placeCaret(box, 9);
+        for (int row = 0; row < 4; ++row) {
+            QTest::keyClick(box, Qt::Key_Down, Qt::ShiftModifier);
+            carets[i] << caretOffset(box);
+            if (row == 1)
+                QTest::keySequence(box, between);
+        }
+    }
+    QCOMPARE(carets[0], carets[1]);
 }
 
 QTEST_MAIN(TestAsQtsBox)
