@@ -39,6 +39,7 @@ TextBox::TextBox(QWidget *parent)
                 Widen(m_unweighed, position, removed, added);
                 if (m_removedAround || removed > 0)
                     Widen(m_removedAround, position, removed, added);
+                Widen(m_edited, position, removed, added);
             });
     setDocument(doc);
     m_undoSteps = std::make_unique<UndoSteps>(doc);
@@ -93,10 +94,38 @@ void TextBox::setNewLineBreak(QStringView lineBreak)
 void TextBox::appendText(const QString &text)
 {
     finishFilling();
+    m_edited.reset();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     insertAt(cursor, text);
+    keepBreaksApart();
     setTextCursor(cursor);
+}
+
+void TextBox::keepBreaksApart()
+{
+    if (!m_edited)
+        return;
+    const auto [from, to] = *m_edited;
+    const auto form = [this](const QTextBlock &block) {
+        const BlockBreak kind = BreakBefore(block);
+        return kind == BlockBreak::BoxForm ? m_newBreak : kind;
+    };
+    const QTextBlock last = document()->findBlock(to).next();
+    QTextBlock block = document()->findBlock(from);
+    if (block.previous().isValid())
+        block = block.previous();
+    for (; block.isValid(); block = block.next()) {
+        if (block.length() == 1 && block.previous().isValid() && block.next().isValid()
+            && form(block) == BlockBreak::Cr && form(block.next()) == BlockBreak::Lf) {
+            QTextCursor apart(block.next());
+            const JoiningLastStep joining(apart);
+            apart.setBlockFormat(BreakFormat(BlockBreak::CrLf));
+        }
+        if (block == last)
+            break;
+    }
+    m_edited.reset();
 }
 
 void TextBox::appendPlainText(const QString &text)
@@ -105,7 +134,9 @@ void TextBox::appendPlainText(const QString &text)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     const bool empty = document()->isEmpty();
+    m_edited.reset();
     insertAt(cursor, empty ? text : newLineBreak().toString() + text);
+    keepBreaksApart();
 }
 
 bool TextBox::atLineStart() const
@@ -192,6 +223,34 @@ void TextBox::insertBreak()
     }
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void TextBox::ensureCursorVisible()
+{
+    QPlainTextEdit::ensureCursorVisible();
+    // Where the caret is still out of view, the view is scrolled by as many
+    // rows as it is short of them (again, where a row is taller than the
+    // font's: an emoji's).
+    const QRect view = viewport()->rect();
+    QScrollBar *rows = verticalScrollBar();
+    const int rowHeight = std::max(1, fontMetrics().lineSpacing());
+    const auto rowsShort = [&] {
+        const QRect caret = cursorRect();
+        if (caret.bottom() > view.bottom())
+            return (caret.bottom() - view.bottom() + rowHeight - 1) / rowHeight;
+        if (caret.top() < view.top())
+            return -((view.top() - caret.top() + rowHeight - 1) / rowHeight);
+        return 0;
+    };
+    for (int tries = 0; tries < 8; ++tries) {
+        const int shortBy = rowsShort();
+        const int before = rows->value();
+        if (shortBy == 0)
+            return;
+        rows->setValue(before + shortBy);
+        if (rows->value() == before)
+            return; // at the top or the bottom already
+    }
 }
 
 void TextBox::paintEvent(QPaintEvent *event)

@@ -80,6 +80,9 @@ public:
     // false where there is none.
     bool find(const QString &exp, QTextDocument::FindFlags options = {});
     bool find(const QRegularExpression &exp, QTextDocument::FindFlags options = {});
+    // Scrolls the caret into view, also where its piece has no row of its
+    // own (its one row is the next piece's first), which Qt's passes over.
+    void ensureCursorVisible();
     // The box always wraps at word boundaries, and a word longer than a row
     // anywhere.
     QTextOption::WrapMode wordWrapMode() const { return QTextOption::WrapAtWordBoundaryOrAnywhere; }
@@ -135,6 +138,10 @@ private:
     // The user's last step undone (`undo`) or redone: the document's steps
     // it took.
     void stepBack(bool undo);
+    // Where the caret goes after `step` (nowhere else than where Qt leaves
+    // it: none), the text having been `lengthBefore` long before it.
+    std::optional<qsizetype> caretAfterStep(const UndoSteps::Step &step, bool undo,
+                                            qsizetype lengthBefore) const;
     std::unique_ptr<UndoSteps> m_undoSteps;
 
     // Inserts `text` in place of the cursor's selection as one undoable step.
@@ -215,6 +222,12 @@ private:
     mutable std::optional<ChangedSpan> m_unweighed;
     // Those changed since the first removal of the user's edit under way.
     std::optional<ChangedSpan> m_removedAround;
+    // Those changed by the edit under way, and what it made of the breaks
+    // there: a CR break right before an LF one (an empty line between two
+    // breaks) would be read back as one CR LF, the line lost. The LF one
+    // becomes CR LF, as part of the edit.
+    std::optional<ChangedSpan> m_edited;
+    void keepBreaksApart();
     void weighBreaks() const;
 };
 

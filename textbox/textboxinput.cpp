@@ -37,6 +37,9 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         stepBack(event->matches(QKeySequence::Undo));
         return;
     }
+    // The rest of a text going in is no edit of the key's: the view stays
+    // where it is for a key that changes nothing (Ctrl+A, say).
+    finishFilling();
     const QTextCursor before = textCursor();
     const UndoSteps::Edit edit = UndoSteps::EditBy(event, before);
     const bool crossesJoin = edit == UndoSteps::Edit::Removal
@@ -64,7 +67,9 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
     MeasureChangesFrom(this, lengthBefore);
     m_inUserStep = true;
     m_removedAround.reset();
+    m_edited.reset();
     const int blocks = document()->blockCount();
+    const int lastStepsJoined = JoiningLastStep::MadeOn(document());
     // The text's length tells what a removal took, and whether an edit
     // only inserted.
     const QTextCursor before = textCursor();
@@ -75,8 +80,10 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
     const bool cutPiece = document()->blockCount() > blocks;
     const bool joinedPieces = m_removedAround
         && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
+    keepBreaksApart();
+    const bool joinedLastStep = JoiningLastStep::MadeOn(document()) != lastStepsJoined;
     m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), textLength(),
-                           crossesJoin || cutPiece || joinedPieces);
+                           crossesJoin || cutPiece || joinedPieces || joinedLastStep);
     m_inUserStep = false;
 }
 
@@ -91,30 +98,36 @@ void TextBox::stepBack(bool undo)
         else
             QPlainTextEdit::redo();
     }
+    const std::optional<qsizetype> caret = caretAfterStep(step, undo, length);
+    if (caret) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(positionOf(*caret));
+        setTextCursor(cursor);
+    }
+    ensureCursorVisible();
+}
+
+std::optional<qsizetype> TextBox::caretAfterStep(const UndoSteps::Step &step, bool undo,
+                                                 qsizetype lengthBefore) const
+{
     // An insertion undone: the caret where it was made, as Qt's box leaves
     // it (but for one at the very start, after which Qt's document puts it
     // after the first block: here, that would be a piece's end).
-    if (undo && step.insertedAt >= 0) {
-        QTextCursor cursor = textCursor();
-        cursor.setPosition(positionOf(step.insertedAt));
-        setTextCursor(cursor);
-        return;
-    }
+    if (undo && step.insertedAt >= 0)
+        return step.insertedAt;
     // Qt leaves the caret where the document's last step undone or redone
     // left it, which need not be the user's edit (pieces were joined with
     // it, a run merged here): it goes where Qt's box leaves it. Redone,
     // where the edit left it; undone, after removed text put back, where
     // typed text was taken out.
-    if (step.caret < 0 || (undo && (step.documentSteps < 2 || step.edit == UndoSteps::Edit::Other)))
-        return;
-    qsizetype caret = step.caret;
-    if (undo) {
-        const qsizetype changed = std::abs(textLength() - length);
-        caret += step.edit == UndoSteps::Edit::Removal ? changed : -changed;
-    }
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(positionOf(caret));
-    setTextCursor(cursor);
+    const bool replaced =
+        step.edit == UndoSteps::Edit::Other || step.edit == UndoSteps::Edit::TypingOver;
+    if (step.caret < 0 || (undo && (step.documentSteps < 2 || replaced)))
+        return std::nullopt;
+    if (!undo)
+        return step.caret;
+    const qsizetype changed = std::abs(textLength() - lengthBefore);
+    return step.caret + (step.edit == UndoSteps::Edit::Removal ? changed : -changed);
 }
 
 void TextBox::takeKey(QKeyEvent *event)
@@ -133,13 +146,10 @@ void TextBox::takeKey(QKeyEvent *event)
         cursor.movePosition(QTextCursor::NextCharacter);
         setTextCursor(cursor);
     }
-    // The column moves by rows keep lasts while they follow one another
-    // (a modifier pressed alone moves nothing).
+    // The column moves by rows keep lasts while they follow one another,
+    // keys that leave the caret alone between them.
     const bool byRows = IsRowMove(event);
-    const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control
-        || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta
-        || event->key() == Qt::Key_AltGr;
-    if ((!byRows && !modifierAlone) || cursor.position() != m_rowColumn.position
+    if ((!byRows && !LeavesCaret(event)) || cursor.position() != m_rowColumn.position
         || document()->revision() != m_rowColumn.revision)
         m_rowColumn.x.reset();
     if (MoveByRow(cursor, event, m_rowColumn.x) || KeyAtJoin(cursor, event, overwriteMode())) {
@@ -409,6 +419,9 @@ void TextBox::replaceText(int from, int to, QStringView text)
         setTextCursor(cursor);
     };
     asUserStep(UndoSteps::Edit::Other, false, replace, from == to ? offsetOf(from) : -1);
+    // As after a paste: the view follows the caret once the pieces are
+    // joined again.
+    ensureCursorVisible();
 }
 
 QMimeData *TextBox::createMimeDataFromSelection() const

@@ -412,7 +412,11 @@ void TestControls::textBox_deletingKeys_asQtsBox()
     const int from = qts.textCursor().position();
     const int to = from + int(units.size() - qts.toPlainText().size());
     QCOMPARE(qts.toPlainText(), units.left(from) + units.mid(to));
-    const QString expected = text.left(offsets[from]) + text.mid(offsets[to]);
+    QString expected = text.left(offsets[from]) + text.mid(offsets[to]);
+    // A CR brought right before an LF would be read back as one CR LF with
+    // it, a line lost: the box makes that LF a CR LF.
+    if (expected.mid(offsets[from] - 1, 2) == u"\r\n" && text.mid(offsets[from] - 1, 2) != u"\r\n")
+        expected.insert(offsets[from], u'\r');
     QCOMPARE(box.text(), expected);
     QCOMPARE(box.textLength(), expected.size());
     QCOMPARE(box.textCursor().position(), box.positionOf(offsets[from]));
