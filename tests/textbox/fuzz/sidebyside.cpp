@@ -55,7 +55,10 @@ namespace {
 //   other rows (after a change of width, Qt's keeps the number of the row
 //   at the top, the program the piece there). Checked: the caret is in
 //   view in both or in neither; before a click, the program's view is
-//   scrolled to show at its top what Qt's shows.
+//   scrolled to show at its top what Qt's shows. Qt's box sometimes counts
+//   too few rows for a text of emoji, which are taller than a row of the
+//   font, and its view then cannot go down as far as its caret: the caret
+//   is not compared there.
 // - Drags that move text, and the context menu, are not driven here: the
 //   offscreen platform drags nothing, and a menu runs a loop of its own.
 
@@ -396,6 +399,7 @@ public:
             break;
         }
         }
+        keepFormsApart();
         remember();
         return compare();
     }
@@ -410,17 +414,17 @@ public:
             m_program->text();
         const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).first()[0];
         for (int step = 0; step < 400; ++step) {
-            const QString qtsBefore = m_qts->document()->toRawText();
+            const QString qtsBefore = qtsShows();
             const QString programBefore = m_program->text();
             press({undo.key(), undo.keyboardModifiers(), QString()}, u"undo to the start"_s);
             // Qt's own steps that change no text: see the top of this file.
-            while (m_qts->document()->toRawText() == qtsBefore && m_program->text() != programBefore
+            while (qtsShows() == qtsBefore && m_program->text() != programBefore
                    && m_qts->document()->isUndoAvailable()) {
                 QTest::keyClick(m_qts.get(), undo.key(), undo.keyboardModifiers());
                 m_steppedBack = true;
             }
             remember();
-            if (m_qts->document()->toRawText() == qtsBefore && m_program->text() == programBefore) {
+            if (qtsShows() == qtsBefore && m_program->text() == programBefore) {
                 if (!m_qts->document()->isUndoAvailable())
                     break;
                 continue;
@@ -433,6 +437,27 @@ public:
 
 private:
     static inline const QString BoxBreak = u"\r\n"_s;
+
+    // The program's rule for a CR break right before an LF one, an empty
+    // line between them, which would be read back as one CR LF: the LF one
+    // becomes CR LF.
+    void keepFormsApart()
+    {
+        const QTextDocument *document = m_qts->document();
+        for (qsizetype i = 0; i + 1 < m_forms.size(); ++i) {
+            if (m_forms.at(i) == u"\r"_s && m_forms.at(i + 1) == u"\n"_s
+                && document->findBlockByNumber(int(i + 1)).length() == 1)
+                m_forms[i + 1] = u"\r\n"_s;
+        }
+    }
+
+    // Qt's box's text with the forms its breaks have at the step it is at:
+    // a step that only gives a break another form changes it.
+    QString qtsShows() const
+    {
+        const int step = m_qts->document()->availableUndoSteps();
+        return m_qts->document()->toRawText() + m_snapshots.value(step, m_forms).join(u'|');
+    }
 
     void log(const QString &line)
     {
@@ -532,17 +557,26 @@ private:
 
     void remember()
     {
-        // After an undo or a redo, the forms the text had at that step.
+        // After an undo or a redo, the forms the text had at that step. Qt's
+        // box may stop between the steps an action made (where one of them
+        // changed no text): the forms are those of the action's end nearest
+        // on the side it went to.
         const int step = m_qts->document()->availableUndoSteps();
         if (m_steppedBack) {
+            const auto after = m_snapshots.upperBound(step);
             if (m_snapshots.contains(step))
                 m_forms = m_snapshots.value(step);
+            else if (step < m_steps && after != m_snapshots.begin())
+                m_forms = std::prev(after).value();
+            else if (step > m_steps && after != m_snapshots.end())
+                m_forms = after.value();
             m_steppedBack = false;
             putBackCaretAtTheStart();
         } else {
             m_snapshots.removeIf([step](auto entry) { return entry.key() > step; });
         }
         m_snapshots.insert(step, m_forms);
+        m_steps = step;
     }
 
     template <typename Action>
@@ -770,8 +804,14 @@ private:
         const auto caretShown = [](QPlainTextEdit *box) {
             return box->viewport()->rect().intersects(box->cursorRect());
         };
-        if (caretShown(m_program.get()) != caretShown(m_qts.get()))
-            return fail(u"the caret is shown in one box only"_s);
+        // Qt's box unable to scroll down to its caret: see the top of this file.
+        const bool qtsStuck = m_qts->cursorRect().top() > m_qts->viewport()->rect().bottom()
+            && m_qts->verticalScrollBar()->value() == m_qts->verticalScrollBar()->maximum();
+        if (!qtsStuck && caretShown(m_program.get()) != caretShown(m_qts.get()))
+            return fail(u"the caret is shown in %1 box only: %2 against %3, in %4"_s.arg(
+                caretShown(m_program.get()) ? u"the program's"_s : u"Qt's"_s,
+                QDebug::toString(m_program->cursorRect()), QDebug::toString(m_qts->cursorRect()),
+                QDebug::toString(m_program->viewport()->rect())));
         const QString programClip =
             m_programClipboard ? oneUnitBreaks(m_programClipboard->text()) : QString();
         const QString qtsClip = m_qtsClipboard ? oneUnitBreaks(m_qtsClipboard->text()) : QString();
@@ -823,6 +863,7 @@ private:
     QStringList m_clipForms;
     QMap<int, QStringList> m_snapshots;
     bool m_steppedBack = false;
+    int m_steps = 0; // Qt's box's undo steps after the last action
     bool m_typedOver = false;
 };
 
