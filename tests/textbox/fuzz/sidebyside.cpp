@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -680,10 +681,14 @@ private:
     void click(Bytes &bytes)
     {
         const int kind = bytes.pick(4);
-        const QPoint at(bytes.next() * m_program->viewport()->width() / 256,
-                        bytes.next() * m_program->viewport()->height() / 256);
-        const QPoint to(bytes.next() * m_program->viewport()->width() / 256,
-                        bytes.next() * m_program->viewport()->height() / 256);
+        // Below the view's top edge: the row there may start a fraction of a
+        // pixel below it, and which row the edge is in is no user's matter.
+        const auto point = [&] {
+            const int x = bytes.next() * m_program->viewport()->width() / 256;
+            return QPoint(x, std::max(1, bytes.next() * m_program->viewport()->height() / 256));
+        };
+        const QPoint at = point();
+        const QPoint to = point();
         static const char *const Kinds[] = {"click", "shift-click", "double click",
                                             "press, move and release"};
         log(u"%1 at %2,%3 to %4,%5"_s.arg(QLatin1StringView(Kinds[kind]))
@@ -876,6 +881,11 @@ QString run(const QByteArray &input, QString *log)
         *log += u"%1 characters, %2 px\n"_s.arg(text.size()).arg(width);
     // Before the first box: Qt keeps the interface it first made for one.
     textbox::InstallAccessibility();
+    // A click after a double click at its place is a triple click however
+    // long the actions between took, in both boxes alike: what they do
+    // does not hang on how fast they run (under the sanitizers, say).
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(24 * 3600 * 1000);
+
     SideBySide boxes(text, width, log);
     for (int actions = 0; !bytes.atEnd() && actions < 200; ++actions) {
         if (!boxes.act(bytes))
