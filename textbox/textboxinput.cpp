@@ -82,7 +82,12 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
         && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
     keepBreaksApart();
     const bool joinedLastStep = JoiningLastStep::MadeOn(document()) != lastStepsJoined;
-    m_undoSteps->afterEdit(kind, offsetOf(textCursor().position()), textLength(),
+    // Qt merges typing into an insertion that ended with a character, not
+    // with a break.
+    const QTextCursor after = textCursor();
+    if (kind == UndoSteps::Edit::Insertion && after.atBlockStart() && !ContinuesLine(after.block()))
+        kind = UndoSteps::Edit::Other;
+    m_undoSteps->afterEdit(kind, offsetOf(after.position()), textLength(),
                            crossesJoin || cutPiece || joinedPieces || joinedLastStep);
     m_inUserStep = false;
 }
@@ -121,7 +126,7 @@ std::optional<qsizetype> TextBox::caretAfterStep(const UndoSteps::Step &step, bo
     // where the edit left it; undone, after removed text put back, where
     // typed text was taken out.
     const bool replaced =
-        step.edit == UndoSteps::Edit::Other || step.edit == UndoSteps::Edit::TypingOver;
+        step.edit == UndoSteps::Edit::Other || step.edit == UndoSteps::Edit::Insertion;
     if (step.caret < 0 || (undo && (step.documentSteps < 2 || replaced)))
         return std::nullopt;
     if (!undo)
@@ -318,7 +323,7 @@ void TextBox::removeSelection()
 
 void TextBox::insertPlainText(const QString &text)
 {
-    asUserStep(UndoSteps::Edit::Other, false, [&] {
+    asUserStep(UndoSteps::Edit::Insertion, false, [&] {
         QTextCursor cursor = textCursor();
         insertAt(cursor, text);
         setTextCursor(cursor);
@@ -418,7 +423,8 @@ void TextBox::replaceText(int from, int to, QStringView text)
         }
         setTextCursor(cursor);
     };
-    asUserStep(UndoSteps::Edit::Other, false, replace, from == to ? offsetOf(from) : -1);
+    asUserStep(text.isEmpty() ? UndoSteps::Edit::Other : UndoSteps::Edit::Insertion, false, replace,
+               from == to ? offsetOf(from) : -1);
     // As after a paste: the view follows the caret once the pieces are
     // joined again.
     ensureCursorVisible();
@@ -440,7 +446,7 @@ void TextBox::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly() || !(source->hasFormat(ExactTextType) || source->hasText()))
         return;
-    asUserStep(UndoSteps::Edit::Other, false, [&] {
+    asUserStep(UndoSteps::Edit::Insertion, false, [&] {
         QTextCursor cursor = textCursor();
         if (source->hasFormat(ExactTextType))
             insertAt(cursor, exactText(source->data(ExactTextType)));

@@ -40,7 +40,9 @@ UndoSteps::UndoSteps(QTextDocument *document)
 UndoSteps::Edit UndoSteps::EditBy(const QKeyEvent *event, const QTextCursor &cursor)
 {
     if (TypesText(event))
-        return cursor.hasSelection() ? Edit::TypingOver : Edit::Typing;
+        return cursor.hasSelection() ? Edit::Insertion : Edit::Typing;
+    if (event->matches(QKeySequence::Paste))
+        return Edit::Insertion;
     if (cursor.hasSelection())
         return Edit::Other;
     const QTextBlock block = cursor.block();
@@ -80,23 +82,25 @@ void UndoSteps::afterEdit(Edit edit, qsizetype caret, qsizetype length, bool joi
         last->metJoin = last->metJoin || joinInTheWay;
     } else if (m_made > 0 && last && (joinInTheWay || last->metJoin)
                && goesOn(*last, edit, caret, m_lengthBefore - length)) {
-        *last = {last->documentSteps + m_made, last->edit, caret, true};
+        *last = {last->documentSteps + m_made, last->edit, caret, true, last->insertedAt};
     } else if (m_made > 0) {
-        const bool inserted = edit == Edit::Other && length > m_lengthBefore;
+        const bool inserted =
+            edit != Edit::Typing && edit != Edit::Removal && length > m_lengthBefore;
         m_undo.append({m_made, edit, caret, joinInTheWay, inserted ? m_insertionAt : -1});
     }
 }
 
 // Whether Qt's box would merge the edit into the step before: typing where
-// the typing before it ended, a removal that meets the removal before it in
-// the text. The document merged it itself unless a join was in the way.
+// the typing, or the insertion, before it ended, a removal that meets the
+// removal before it in the text. The document merged it itself unless a
+// join was in the way, or the insertion set a break's form last.
 // (Qt's box also asks that the characters removed were put in one after the
 // other, which the document keeps to itself: a run that met a join goes on
 // with every removal that meets it, whatever they were.)
 bool UndoSteps::goesOn(const Step &last, Edit edit, qsizetype caret, qsizetype removed) const
 {
     if (edit == Edit::Typing)
-        return (last.edit == Edit::Typing || last.edit == Edit::TypingOver)
+        return (last.edit == Edit::Typing || last.edit == Edit::Insertion)
             && last.caret == m_caretBefore;
     if (edit != Edit::Removal || last.edit != edit)
         return false;
@@ -108,6 +112,12 @@ UndoSteps::Step UndoSteps::undo()
     if (m_undo.isEmpty())
         return {m_document->isUndoAvailable() ? 1 : 0, Edit::Other, -1, false};
     m_redo.append(m_undo.takeLast());
+    // Typing goes on with the typing or the insertion before only where the
+    // step undone put no text in: else it no longer follows that one's
+    // last character where Qt's document keeps them.
+    if (m_redo.last().edit != Edit::Removal && !m_undo.isEmpty()
+        && m_undo.last().edit != Edit::Removal)
+        m_undo.last().metJoin = false;
     return m_redo.last();
 }
 

@@ -27,9 +27,10 @@ public:
 
     // Qt merges a Delete into Backspaces where it goes on from them, and
     // the other way round: both are removals. A removal of a line break is
-    // none: Qt never merges it. Typing over a selection is a step of its
-    // own, which the typing after it goes on.
-    enum class Edit { Typing, TypingOver, Removal, Other };
+    // none: Qt never merges it. An insertion (typing over a selection, a
+    // paste) is a step of its own, which typing after it goes on where the
+    // insertion ended with a character.
+    enum class Edit { Typing, Insertion, Removal, Other };
     static Edit EditBy(const QKeyEvent *event, const QTextCursor &cursor);
 
     // Before an edit, with the caret's offset in the text, the text's
@@ -50,7 +51,7 @@ public:
         Edit edit;
         qsizetype caret;
         bool metJoin; // a join stood in the run: what goes on from it is merged here
-        // Where an edit of another kind (Other) that only inserted put its
+        // Where an insertion, or an edit of another kind, that only inserted put its
         // text; -1 for any other.
         qsizetype insertedAt = -1;
     };

@@ -789,25 +789,44 @@ void TestAsQtsBox::selectionFromTheTop_removed_asQtsBox()
 void TestAsQtsBox::typedOverBreaksOfEveryForm_oneStep_asQtsBox_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at"); // where the selection starts, a break one
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("pasted"); // over the selection, before typing
 
-    QTest::newRow("from the start, CR, LF, LF") << u"\r<p>\n\nxyz"_s;
-    QTest::newRow("from a line, CR, LF, LF") << u"a\rb\nc\nxyz"_s;
-    QTest::newRow("CR LF, LF, CR LF") << u"a\r\nb\nc\r\nxyz"_s;
+    for (const QString &pasted : {QString(), u"один\nдва"_s}) {
+        const char *how = pasted.isEmpty() ? "typed over" : "pasted over, then typed";
+        QTest::addRow("%s, from the start, CR, LF, LF", how)
+            << u"\r<p>\n\nxyz"_s << 0 << 7 << pasted;
+        QTest::addRow("%s, from a line, CR, LF, LF", how) << u"a\rb\nc\nxyz"_s << 0 << 7 << pasted;
+        QTest::addRow("%s, CR LF, LF, CR LF", how) << u"a\r\nb\nc\r\nxyz"_s << 0 << 7 << pasted;
+        QTest::addRow("%s, the last line and its LF", how)
+            << u"\r\n<p>\r\nж\n"_s << 5 << 2 << pasted;
+    }
 }
 
-// Text typed over a selection of breaks in other forms than the box's own
-// goes back with the selection in one Undo, as in Qt's box.
+// Text typed over a selection of breaks in other forms than the box's own,
+// or typed after a paste over it, goes back with the selection in one Undo,
+// as in Qt's box.
 void TestAsQtsBox::typedOverBreaksOfEveryForm_oneStep_asQtsBox()
 {
     QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(int, selected);
+    QFETCH(QString, pasted);
     const Boxes boxes(text, 300);
     int undone[2] = {};
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit *box = boxes.boxes().at(i);
         const QString before = textOf(box);
         box->setFocus();
-        for (int c = 0; c < 7; ++c)
+        for (int c = 0; c < at; ++c)
+            QTest::keyClick(box, Qt::Key_Right);
+        for (int c = 0; c < selected; ++c)
             QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(box, QKeySequence::Paste);
+        }
         typeText(box, u"ab"_s);
         for (; textOf(box) != before && undone[i] < 10; ++undone[i])
             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
