@@ -60,12 +60,15 @@ bool IsRowMove(const QKeyEvent *event)
 
 bool LeavesCaret(const QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool modifierAlone = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-        || key == Qt::Key_Meta || key == Qt::Key_AltGr;
-    const bool scrolls =
-        (key == Qt::Key_Up || key == Qt::Key_Down) && event->modifiers() == Qt::ControlModifier;
-    return modifierAlone || scrolls || event->matches(QKeySequence::Copy);
+    if (ChangesText(event) || event->matches(QKeySequence::SelectAll))
+        return false;
+    // Every move of the caret, by whatever unit, with or without Shift (in
+    // Qt's list, from a character on to the end of the document).
+    for (int key = QKeySequence::MoveToNextChar; key <= QKeySequence::SelectEndOfDocument; ++key) {
+        if (event->matches(QKeySequence::StandardKey(key)))
+            return false;
+    }
+    return true;
 }
 
 bool IsPageMove(const QKeyEvent *event)

@@ -28,8 +28,9 @@ bool IsRowMove(const QKeyEvent *event);
 // Whether `event` moves the caret by a page.
 bool IsPageMove(const QKeyEvent *event);
 
-// Whether `event` leaves the caret alone: a modifier pressed by itself,
-// Ctrl+Up and Ctrl+Down (which scroll the view), a copy.
+// Whether `event` leaves the caret alone: it neither moves it nor changes
+// the text (a modifier pressed by itself, Ctrl+Up and Ctrl+Down, which
+// scroll the view, a copy).
 bool LeavesCaret(const QKeyEvent *event);
 
 } // namespace textbox

@@ -842,6 +842,8 @@ void TestAsQtsBox::keysThatLeaveTheCaret_keepTheColumn_asQtsBox_data()
     QTest::newRow("Ctrl+Down") << QKeySequence(Qt::ControlModifier | Qt::Key_Down);
     QTest::newRow("Ctrl+C") << QKeySequence(QKeySequence::Copy);
     QTest::newRow("Shift alone") << QKeySequence(Qt::Key_Shift);
+    QTest::newRow("Ctrl+Shift+Down")
+        << QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Down);
 }
 
 // Down through a short line and on: the column it started from comes back
