@@ -60,6 +60,11 @@ namespace {
 //   too few rows for a text of emoji, which are taller than a row of the
 //   font, and its view then cannot go down as far as its caret: the caret
 //   is not compared there.
+// - An undo or a redo in Qt's box may stop between the steps one action
+//   made (a Delete that took a character with its combining mark gives the
+//   mark back alone): Qt's box is taken on to that action's end, one undo
+//   for one thing done, as a user expects, and its caret put where the
+//   program's is.
 // - Drags that move text, and the context menu, are not driven here: the
 //   offscreen platform drags nothing, and a menu runs a loop of its own.
 
@@ -556,14 +561,45 @@ private:
         }
     }
 
+    // Qt's caret, after Qt's box was taken on to an action's end, is where
+    // the last of its steps left it, inside what the action changed: it goes
+    // where the program's is (see the top of this file).
+    void putCaretWhereTheProgramsIs()
+    {
+        const QString text = m_program->text();
+        const QTextCursor program = m_program->textCursor();
+        QTextCursor qts = m_qts->textCursor();
+        qts.setPosition(int(unitOffset(text, m_program->offsetOf(program.anchor()))));
+        qts.setPosition(int(unitOffset(text, m_program->offsetOf(program.position()))),
+                        QTextCursor::KeepAnchor);
+        m_qts->setTextCursor(qts);
+    }
+
     void remember()
     {
         // After an undo or a redo, the forms the text had at that step. Qt's
         // box may stop between the steps an action made (where one of them
         // changed no text): the forms are those of the action's end nearest
         // on the side it went to.
-        const int step = m_qts->document()->availableUndoSteps();
+        int step = m_qts->document()->availableUndoSteps();
         if (m_steppedBack) {
+            // Qt's box stopped between one action's steps: see the top of
+            // this file.
+            const QKeySequence::StandardKey on =
+                step < m_steps ? QKeySequence::Undo : QKeySequence::Redo;
+            const QKeyCombination key = QKeySequence::keyBindings(on).first()[0];
+            bool takenOn = false;
+            for (int more = 0; !m_snapshots.contains(step) && step != m_steps && more < 100;
+                 ++more) {
+                const int before = step;
+                QTest::keyClick(m_qts.get(), key.key(), key.keyboardModifiers());
+                step = m_qts->document()->availableUndoSteps();
+                takenOn = true;
+                if (step == before)
+                    break;
+            }
+            if (takenOn)
+                putCaretWhereTheProgramsIs();
             const auto after = m_snapshots.upperBound(step);
             if (m_snapshots.contains(step))
                 m_forms = m_snapshots.value(step);
