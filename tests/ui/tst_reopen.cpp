@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QStringDecoder>
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -500,6 +502,12 @@ void TestReopen::openedName_savedBack_changesThatFileAlone()
     QFETCH(QByteArray, changed);
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
+    // QTemporaryDir goes by names Qt can read back: one that is not UTF-8
+    // would stay behind, and its folder with it.
+    const auto removed = qScopeGuard([&] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.toStdString(), ignored);
+    });
     for (const QByteArray &entry : beside)
         QVERIFY2(make(folder, entry), entry.constData());
     const QByteArray page = "<body>\n<p>was</p>\n</body>\n";
