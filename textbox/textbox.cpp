@@ -91,17 +91,6 @@ void TextBox::setNewLineBreak(QStringView lineBreak)
         setText(kept);
 }
 
-void TextBox::appendText(const QString &text)
-{
-    finishFilling();
-    m_edited.reset();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    insertAt(cursor, text);
-    keepBreaksApart();
-    setTextCursor(cursor);
-}
-
 void TextBox::keepBreaksApart()
 {
     if (!m_edited)

@@ -321,6 +321,22 @@ void TextBox::removeSelection()
     });
 }
 
+void TextBox::appendText(const QString &text)
+{
+    finishFilling();
+    // An insertion as a paste is: typing right after it goes on in its step,
+    // as in Qt's box.
+    asUserStep(
+        UndoSteps::Edit::Insertion, false,
+        [&] {
+            QTextCursor cursor(document());
+            cursor.movePosition(QTextCursor::End);
+            insertAt(cursor, text);
+            setTextCursor(cursor);
+        },
+        textLength());
+}
+
 void TextBox::insertPlainText(const QString &text)
 {
     asUserStep(UndoSteps::Edit::Insertion, false, [&] {
