@@ -577,10 +577,7 @@ private:
 
     void remember()
     {
-        // After an undo or a redo, the forms the text had at that step. Qt's
-        // box may stop between the steps an action made (where one of them
-        // changed no text): the forms are those of the action's end nearest
-        // on the side it went to.
+        // After an undo or a redo, the forms the text had at that step.
         int step = m_qts->document()->availableUndoSteps();
         if (m_steppedBack) {
             // Qt's box stopped between one action's steps: see the top of
@@ -600,13 +597,8 @@ private:
             }
             if (takenOn)
                 putCaretWhereTheProgramsIs();
-            const auto after = m_snapshots.upperBound(step);
             if (m_snapshots.contains(step))
                 m_forms = m_snapshots.value(step);
-            else if (step < m_steps && after != m_snapshots.begin())
-                m_forms = std::prev(after).value();
-            else if (step > m_steps && after != m_snapshots.end())
-                m_forms = after.value();
             m_steppedBack = false;
             putBackCaretAtTheStart();
         } else {
