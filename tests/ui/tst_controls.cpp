@@ -415,7 +415,8 @@ void TestControls::textBox_deletingKeys_asQtsBox()
     QString expected = text.left(offsets[from]) + text.mid(offsets[to]);
     // A CR brought right before an LF would be read back as one CR LF with
     // it, a line lost: the box makes that LF a CR LF.
-    if (expected.mid(offsets[from] - 1, 2) == u"\r\n" && text.mid(offsets[from] - 1, 2) != u"\r\n")
+    if (offsets[from] > 0 && expected.mid(offsets[from] - 1, 2) == u"\r\n"
+        && text.mid(offsets[from] - 1, 2) != u"\r\n")
         expected.insert(offsets[from], u'\r');
     QCOMPARE(box.text(), expected);
     QCOMPARE(box.textLength(), expected.size());
