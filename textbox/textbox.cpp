@@ -117,17 +117,6 @@ void TextBox::keepBreaksApart()
     m_edited.reset();
 }
 
-void TextBox::appendPlainText(const QString &text)
-{
-    finishFilling();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    const bool empty = document()->isEmpty();
-    m_edited.reset();
-    insertAt(cursor, empty ? text : newLineBreak().toString() + text);
-    keepBreaksApart();
-}
-
 bool TextBox::atLineStart() const
 {
     finishFilling();

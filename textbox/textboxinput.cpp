@@ -337,6 +337,21 @@ void TextBox::appendText(const QString &text)
         textLength());
 }
 
+void TextBox::appendPlainText(const QString &text)
+{
+    // The caret stays, and an undo leaves it where Qt leaves it (-1: no
+    // insertion at the caret's place).
+    asUserStep(
+        UndoSteps::Edit::Other, false,
+        [&] {
+            QTextCursor cursor(document());
+            cursor.movePosition(QTextCursor::End);
+            const bool empty = document()->isEmpty();
+            insertAt(cursor, empty ? text : newLineBreak().toString() + text);
+        },
+        -1);
+}
+
 void TextBox::insertPlainText(const QString &text)
 {
     asUserStep(UndoSteps::Edit::Insertion, false, [&] {
