@@ -9,10 +9,10 @@ namespace page {
 
 QString ElementMarkup(ElementKind kind, const QString &text)
 {
-    if (kind == ElementKind::NoKind || kind == ElementKind::Quotation)
-        return u"<blockquote>"_s % text % u"</blockquote>"_s;
-    const QString level = QString::number(int(kind) - int(ElementKind::Quotation));
-    return u"<h"_s % level % u'>' % text % u"</h"_s % level % u'>';
+    const ElementKindEntry &entry =
+        ElementKinds[kind == ElementKind::NoKind ? int(ElementKind::Quotation) : int(kind)];
+    const QString name = entry.tag % (entry.level == 0 ? QString() : QString::number(entry.level));
+    return u'<' % name % u'>' % text % u"</"_s % name % u'>';
 }
 
 QString EmphasizeParagraph(const QString &paragraph, bool bold, bool italic)
@@ -30,6 +30,11 @@ QString ParagraphAddition(const QString &paragraph, int size)
     // QString::number ignores the locale: no group separators, ever.
     return u"<p><span style=\"font-size:"_s % QString::number(size) % u"px;\">"_s % paragraph
         % u"</span> </p>"_s;
+}
+
+QString ParagraphMarkup(const QString &body, const QString &paragraph, int size)
+{
+    return body % ParagraphAddition(paragraph, size);
 }
 
 } // namespace page

@@ -36,6 +36,11 @@ QString LineAddition(bool atLineStart, const QString &line, QStringView lineBrea
     return lineBreak % line;
 }
 
+QString AddLine(const QString &text, const QString &line)
+{
+    return text % LineAddition(AtLineStart(text), line);
+}
+
 qint64 LineCount(QStringView text)
 {
     // Counted by the library's searches, each far faster than a loop of

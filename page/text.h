@@ -31,6 +31,10 @@ bool AtLineStart(QStringView text);
 // appends with that form.
 QString LineAddition(bool atLineStart, const QString &line, QStringView lineBreak = LineBreak);
 
+// `text` with `line` appended as its new last line: `text` followed by its
+// LineAddition. What a box holds after the window adds a line to it.
+QString AddLine(const QString &text, const QString &line);
+
 // The lines of a text as the boxes hold them: each break (LF, CR LF, a
 // lone CR, U+2029) begins one.
 qint64 LineCount(QStringView text);

@@ -6,28 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <array>
-
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
-
-// The entries, one for each kind, in the list's order. Each keeps its kind
-// as its data: the list's order is no kind's value.
-struct Entry
-{
-    page::ElementKind kind;
-    QString text;
-};
-const std::array<Entry, page::ElementKindCount> Entries{{
-    {page::ElementKind::Quotation, u"Цитата"_s},
-    {page::ElementKind::Heading1, u"Огромный заголовок"_s},
-    {page::ElementKind::Heading2, u"Большой заголовок"_s},
-    {page::ElementKind::Heading3, u"Нормальный заголовок"_s},
-    {page::ElementKind::Heading4, u"Заголовок поменьше"_s},
-    {page::ElementKind::Heading5, u"Маленький заголовок"_s},
-    {page::ElementKind::Heading6, u"Очень маленький заголовок"_s},
-}};
 
 // The kind box as Qt presents an editable combo box, but named by its
 // accessible name: on Linux Qt names such a box by its current text, and a
@@ -133,8 +112,10 @@ KindBox::KindBox(QWidget *parent)
     };
     connect(this, &QComboBox::currentIndexChanged, this, showChoiceFromStart);
     connect(this, &QComboBox::activated, this, showChoiceFromStart);
-    for (const Entry &entry : Entries)
-        addItem(entry.text, int(entry.kind));
+    // Each entry keeps its kind as its data: the list's order is no kind's
+    // value.
+    for (const page::ElementKindEntry &entry : page::ElementKinds)
+        addItem(entry.caption.toString(), int(entry.kind));
 }
 
 page::ElementKind KindBox::kind() const

@@ -3,7 +3,6 @@
 
 #include "page.h"
 #include "samplepage.h"
-#include "wholetext.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,7 +37,7 @@ void BM_AddLine(benchmark::State &state)
     const QString &body = bodyOf(state.range(0));
     const QString line = u"<h2>Заголовок</h2>"_s;
     for (auto _ : state)
-        benchmark::DoNotOptimize(model::AddLine(body, line));
+        benchmark::DoNotOptimize(page::AddLine(body, line));
     setBytes(state, body);
 }
 BENCHMARK(BM_AddLine)->Apply(pageSizes);
@@ -58,7 +57,7 @@ void BM_ParagraphMarkup(benchmark::State &state)
     const QString &body = bodyOf(state.range(0));
     const QString paragraph = u"<i><b>Текст абзаца</b></i>"_s;
     for (auto _ : state)
-        benchmark::DoNotOptimize(model::ParagraphMarkup(body, paragraph, 14));
+        benchmark::DoNotOptimize(page::ParagraphMarkup(body, paragraph, 14));
     setBytes(state, body);
 }
 BENCHMARK(BM_ParagraphMarkup)->Apply(pageSizes);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page.h"
 
-#include "wholetext.h"
-
 #include <QTest>
 
 #include <limits>
@@ -26,32 +24,36 @@ private Q_SLOTS:
 
 void TestMarkup::elementMarkup_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<ElementKind>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("-1, nothing selected") << -1 << u"Q"_s << u"<blockquote>Q</blockquote>"_s;
-    QTest::newRow("0, Цитата") << 0 << u"Q"_s << u"<blockquote>Q</blockquote>"_s;
-    QTest::newRow("1") << 1 << u"A"_s << u"<h1>A</h1>"_s;
-    QTest::newRow("2, the typical road") << 2 << u"Привет"_s << u"<h2>Привет</h2>"_s;
-    QTest::newRow("3") << 3 << u"A"_s << u"<h3>A</h3>"_s;
-    QTest::newRow("4") << 4 << u"A"_s << u"<h4>A</h4>"_s;
-    QTest::newRow("5") << 5 << u"A"_s << u"<h5>A</h5>"_s;
-    QTest::newRow("6") << 6 << u"Итог"_s << u"<h6>Итог</h6>"_s;
-    QTest::newRow("empty quotation") << 0 << QString() << u"<blockquote></blockquote>"_s;
-    QTest::newRow("empty heading") << 1 << QString() << u"<h1></h1>"_s;
+    QTest::newRow("nothing selected")
+        << ElementKind::NoKind << u"Q"_s << u"<blockquote>Q</blockquote>"_s;
+    QTest::newRow("Цитата") << ElementKind::Quotation << u"Q"_s << u"<blockquote>Q</blockquote>"_s;
+    QTest::newRow("1") << ElementKind::Heading1 << u"A"_s << u"<h1>A</h1>"_s;
+    QTest::newRow("2, the typical road")
+        << ElementKind::Heading2 << u"Привет"_s << u"<h2>Привет</h2>"_s;
+    QTest::newRow("3") << ElementKind::Heading3 << u"A"_s << u"<h3>A</h3>"_s;
+    QTest::newRow("4") << ElementKind::Heading4 << u"A"_s << u"<h4>A</h4>"_s;
+    QTest::newRow("5") << ElementKind::Heading5 << u"A"_s << u"<h5>A</h5>"_s;
+    QTest::newRow("6") << ElementKind::Heading6 << u"Итог"_s << u"<h6>Итог</h6>"_s;
+    QTest::newRow("empty quotation")
+        << ElementKind::Quotation << QString() << u"<blockquote></blockquote>"_s;
+    QTest::newRow("empty heading") << ElementKind::Heading1 << QString() << u"<h1></h1>"_s;
     QTest::newRow("typed markup passes through")
-        << 0 << u"a<b"_s << u"<blockquote>a<b</blockquote>"_s;
-    QTest::newRow("nothing trimmed or escaped") << 3 << u" &\"> "_s << u"<h3> &\"> </h3>"_s;
+        << ElementKind::Quotation << u"a<b"_s << u"<blockquote>a<b</blockquote>"_s;
+    QTest::newRow("nothing trimmed or escaped")
+        << ElementKind::Heading3 << u" &\"> "_s << u"<h3> &\"> </h3>"_s;
 }
 
 void TestMarkup::elementMarkup()
 {
-    QFETCH(int, kind);
+    QFETCH(ElementKind, kind);
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    QCOMPARE(ElementMarkup(ElementKind(kind), text), expected); // kind: the position in the list
+    QCOMPARE(ElementMarkup(kind, text), expected);
 }
 
 void TestMarkup::emphasizeParagraph_data()
@@ -115,15 +117,15 @@ void TestMarkup::paragraphMarkup()
     QFETCH(int, size);
     QFETCH(QString, expected);
 
-    QCOMPARE(model::ParagraphMarkup(body, paragraph, size), expected);
+    QCOMPARE(ParagraphMarkup(body, paragraph, size), expected);
 }
 
 void TestMarkup::elementAfterParagraph_startsItsOwnLine()
 {
-    const QString body = model::ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
+    const QString body = ParagraphMarkup(u"<h1>A</h1>\r\n"_s, u"x"_s, 0);
 
     QCOMPARE(
-        model::AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
+        AddLine(body, ElementMarkup(ElementKind::Quotation, u"Q"_s)),
         u"<h1>A</h1>\r\n<p><span style=\"font-size:0px;\">x</span> </p>\r\n<blockquote>Q</blockquote>"_s);
 }
 

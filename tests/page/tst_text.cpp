@@ -2,7 +2,6 @@
 #include "page.h"
 
 #include "initialtexts.h"
-#include "wholetext.h"
 
 #include <QTest>
 
@@ -65,7 +64,7 @@ void TestText::addLine()
     QString added = text;
     QString appended = text;
     for (const QString &line : lines) {
-        added = model::AddLine(added, line);
+        added = AddLine(added, line);
         appended += LineAddition(AtLineStart(appended), line);
     }
     QCOMPARE(added, expected);
