@@ -178,7 +178,8 @@ void TestReadPage::readPage_refused_data()
     QTest::newRow("a UTF-8 sequence cut short") << u"cut.html"_s << 0 << notUtf8;
     QTest::newRow("a surrogate written as UTF-8") << u"surrogate.html"_s << 0 << notUtf8;
     QTest::newRow("UTF-16 with its byte order mark") << u"utf16.html"_s << 0 << notUtf8;
-    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0 << message::reason::TooLarge;
+    QTest::newRow("larger than the largest page")
+        << u"huge.html"_s << 0 << message::reason::TooLarge;
     QTest::newRow("more lines than it opens")
         << u"lines.html"_s << 0 << message::reason::TooManyLines;
     // The system would read the name only up to the NUL: another file.
@@ -206,13 +207,14 @@ void TestReadPage::readPage_atTheLimit_data()
     QTest::addColumn<qint64>("size"); // in all, the rest zeros
     QTest::addColumn<bool>("opened");
 
-    constexpr qint64 limit = qint64(64) << 20;
+    constexpr qint64 limit = page::MaxPageBytes;
     const QByteArray mark("\xEF\xBB\xBF");
-    QTest::newRow("exactly 64 MB") << QByteArray() << limit << true;
-    QTest::newRow("64 MB and a byte order mark, as the program saves it")
+    QTest::newRow("exactly the largest page") << QByteArray() << limit << true;
+    QTest::newRow("the largest page and a byte order mark, as the program saves it")
         << mark << limit + 3 << true;
-    QTest::newRow("a byte past 64 MB") << QByteArray() << limit + 1 << false;
-    QTest::newRow("a byte past 64 MB and a byte order mark") << mark << limit + 4 << false;
+    QTest::newRow("a byte past the largest page") << QByteArray() << limit + 1 << false;
+    QTest::newRow("a byte past the largest page and a byte order mark")
+        << mark << limit + 4 << false;
 }
 
 // Sparse files: zeros, which are UTF-8 (NUL).

@@ -5,6 +5,7 @@
 // than taken from the code under test: a test that builds its expectation
 // with these reads as the user would.
 
+#include "readpage.h"
 #include "systemreason.h"
 
 #include <QDir>
@@ -113,7 +114,8 @@ inline const QString NotARegularFileToOpen =
 inline const QString NotUtf8 =
     QStringLiteral("Открываются только страницы в UTF-8, с меткой порядка байтов или без неё");
 inline const QString TooLarge =
-    QStringLiteral("Страница больше 64 МБ, а больших программа не открывает");
+    QStringLiteral("Страница больше %1 МБ, а больших программа не открывает")
+        .arg(page::MaxPageBytes >> 20);
 inline const QString TooManyLines =
     QStringLiteral("В странице больше 2\u00A0000\u00A0000 строк, а таких программа не открывает");
 // Where the working folder a relative name is taken against is gone.

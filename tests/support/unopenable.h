@@ -11,14 +11,14 @@
 // Files in `folder` that cannot be opened as pages, each for a reason of its
 // own: a folder (folder), Latin-1 text (latin1.html), a UTF-8 sequence cut
 // short (cut.html), a surrogate written as UTF-8 (surrogate.html), UTF-16
-// (utf16.html), a file one byte past 64 MB (huge.html, sparse), and one of
+// (utf16.html), a file one byte past page::MaxPageBytes (huge.html, sparse), and one of
 // a line more than the program opens (lines.html). False if one could not
 // be made.
 inline bool makeUnopenablePages(const QString &folder)
 {
     const QDir dir(folder);
     QFile huge(dir.filePath(QStringLiteral("huge.html")));
-    const bool hugeMade = huge.open(QIODevice::WriteOnly) && huge.resize((qint64(64) << 20) + 1);
+    const bool hugeMade = huge.open(QIODevice::WriteOnly) && huge.resize(page::MaxPageBytes + 1);
     huge.close();
     return hugeMade && dir.mkdir(QStringLiteral("folder"))
         && writeBytes(dir.filePath(QStringLiteral("lines.html")),

@@ -40,10 +40,13 @@ void TestCommandLine::arguments_data()
     QTest::addColumn<QString>("out"); // patterns
     QTest::addColumn<QString>("err");
 
+    const qint64 largestPageMb = page::MaxPageBytes >> 20;
     const QString usage =
-        u"^Usage: htmlpage \\[FILE\\]\\n.*\\.html.*64 MB.*-h, --help.*-v, --version"_s;
+        u"^Usage: htmlpage \\[FILE\\]\\n.*\\.html.*%1 MB.*-h, --help.*-v, --version"_s.arg(
+            largestPageMb);
     const QString russianUsage =
-        u"^Использование: htmlpage \\[ФАЙЛ\\]\\n.*«\\.html».*64 МБ.*-h, --help"_s;
+        u"^Использование: htmlpage \\[ФАЙЛ\\]\\n.*«\\.html».*%1 МБ.*-h, --help"_s.arg(
+            largestPageMb);
     const QString tryHelp =
         u"Usage: htmlpage \\[FILE\\]\\nTry 'htmlpage --help' for more information\\.\\n$"_s;
     const QString english = u"C.UTF-8"_s;

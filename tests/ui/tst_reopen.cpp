@@ -300,7 +300,8 @@ void TestReopen::unopenablePage_saysWhyAndLeavesTheWindowAsItStarts_data()
     QTest::newRow("missing file") << u"missing.html"_s << SystemError::MissingFile << QString();
     QTest::newRow("folder") << u"folder"_s << SystemError::OpenedAFolder << QString();
     QTest::newRow("not UTF-8") << u"latin1.html"_s << 0 << message::reason::NotUtf8;
-    QTest::newRow("larger than 64 MB") << u"huge.html"_s << 0 << message::reason::TooLarge;
+    QTest::newRow("larger than the largest page")
+        << u"huge.html"_s << 0 << message::reason::TooLarge;
     QTest::newRow("more lines than it opens")
         << u"lines.html"_s << 0 << message::reason::TooManyLines;
 }
