@@ -31,7 +31,8 @@ std::pair<int, int> unitAt(QTextBoundaryFinder::BoundaryType type, const QString
 }
 
 // How far a stretch reaches on either side at first: beyond most words and
-// sentences.
+// sentences. In characters, not pieces: a word or a sentence is as long
+// however the line is held.
 constexpr qsizetype StretchReach = 4096;
 
 class Accessible : public QAccessibleWidget,

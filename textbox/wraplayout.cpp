@@ -2,6 +2,7 @@
 #include "wraplayout.h"
 
 #include "breaks.h"
+#include "pieces.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -143,10 +144,12 @@ void WrapLayout::ensureLaidOut(const QTextBlock &block)
 {
     if (laidOutHere(block))
         return;
-    constexpr int MostPiecesBefore = 64;
+    // Laying out takes time by the character, so the pieces walked back are
+    // counted in characters.
+    constexpr qsizetype MostPiecesBefore = 32 * 1024 / PieceLength;
     QTextBlock first = block;
-    for (int i = 0; i < MostPiecesBefore && ContinuesLine(first) && !laidOutHere(first.previous());
-         ++i)
+    for (qsizetype i = 0;
+         i < MostPiecesBefore && ContinuesLine(first) && !laidOutHere(first.previous()); ++i)
         first = first.previous();
     Change change;
     for (QTextBlock piece = first;; piece = piece.next()) {

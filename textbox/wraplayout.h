@@ -38,9 +38,9 @@ protected:
 
 private:
     // Lays out `block` if it is not, with the pieces before it in its line
-    // that are not either (64 at most, some 30,000 characters: far into a
-    // line never laid out, its wrap is taken up there, and comes right as
-    // the pieces before it are laid out).
+    // that are not either, a few tens of thousands of characters at most:
+    // far into a line never laid out, its wrap is taken up there, and comes
+    // right as the pieces before it are laid out.
     void ensureLaidOut(const QTextBlock &block);
     // What laying a block out changed: the document's rows (`size`), or
     // the blocks beside it (`beside`: where its last row ends, or whether

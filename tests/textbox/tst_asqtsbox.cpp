@@ -8,6 +8,7 @@
 #include "textbox.h"
 #include "textboxaccessible.h"
 #include "breaks.h"
+#include "pieces.h"
 #include "wraplayout.h"
 #include "likeprogramsbox.h"
 #include "mouse.h"
@@ -35,6 +36,16 @@ const QString Prose = u"Съешь же ещё этих мягких франц�
 QString paragraphOf(qsizetype length)
 {
     return Prose.repeated(length / Prose.size() + 1).left(length);
+}
+
+// A paragraph the box holds in some six pieces.
+const qsizetype SixPieces = 6 * PieceLength;
+
+// Where a paragraph's `n`th join falls, give or take a word (pieces are cut
+// about every PieceLength characters), moved by `by`.
+qsizetype nearJoin(int n, qsizetype by)
+{
+    return n * PieceLength + by;
 }
 
 // Both boxes, the same size, showing the same text.
@@ -212,12 +223,13 @@ void TestAsQtsBox::rows_asQtsBox_data()
             << paragraphOf(300) + u"слово\u00A0"_s.repeated(400) + u" "_s + paragraphOf(900)
             << width << qsizetype(-1) << QString();
     }
-    // Edits near where pieces meet (every 512 characters or so): the rows
-    // after them flow as they would in one block.
+    // Edits near where pieces meet: the rows after them flow as they would
+    // in one block.
     QTest::newRow("45 Backspaces")
-        << paragraphOf(3000) << 517 << qsizetype(1530) << QString(45, u'\b');
-    QTest::newRow("a word typed") << paragraphOf(3000) << 517 << qsizetype(1000) << u"Булочная "_s;
-    QTest::newRow("a row typed") << paragraphOf(3000) << 317 << qsizetype(505)
+        << paragraphOf(SixPieces) << 517 << nearJoin(3, -6) << QString(45, u'\b');
+    QTest::newRow("a word typed") << paragraphOf(SixPieces) << 517 << nearJoin(2, -24)
+                                  << u"Булочная "_s;
+    QTest::newRow("a row typed") << paragraphOf(SixPieces) << 317 << nearJoin(1, -7)
                                  << u"Съешь же ещё этих мягких французских булок. "_s;
 }
 
@@ -351,19 +363,22 @@ void TestAsQtsBox::undoSteps_asQtsBox_data()
     QTest::addColumn<qsizetype>("at");
     QTest::addColumn<QString>("keys");
 
-    // The paragraph's first pieces meet near 511 and 1023.
     QTest::newRow("1,700 characters typed") << qsizetype(300) << paragraphOf(1700);
-    QTest::newRow("12 Backspaces across a join") << qsizetype(517) << QString(12, u'\b');
-    QTest::newRow("12 Deletes across a join") << qsizetype(505) << QString(12, u'\x7f');
-    QTest::newRow("Backspaces, then typing") << qsizetype(517) << u"\b\b\b\bтекст"_s;
-    QTest::newRow("typing, a pause of the caret, typing") << qsizetype(505) << u"один\x1bдва три"_s;
+    QTest::newRow("12 Backspaces across a join") << nearJoin(1, 5) << QString(12, u'\b');
+    QTest::newRow("12 Deletes across a join") << nearJoin(1, -7) << QString(12, u'\x7f');
+    QTest::newRow("Backspaces, then typing") << nearJoin(1, 5) << u"\b\b\b\bтекст"_s;
+    QTest::newRow("typing, a pause of the caret, typing")
+        << nearJoin(1, -7) << u"один\x1bдва три"_s;
     QTest::newRow("a word retyped across a join")
-        << qsizetype(520) << QString(20, u'\b') + paragraphOf(25);
+        << nearJoin(1, 8) << QString(20, u'\b') + paragraphOf(25);
     // Deletions that leave a piece short, which then joins its neighbour.
-    QTest::newRow("300 Backspaces across a join") << qsizetype(517) << QString(300, u'\b');
-    QTest::newRow("300 Deletes across a join") << qsizetype(505) << QString(300, u'\x7f');
-    QTest::newRow("300 Deletes, then one more a character to the left")
-        << qsizetype(505) << QString(300, u'\x7f') + u"←\x7f"_s;
+    const qsizetype mostOfAPiece = PieceLength - PieceLength / 4;
+    QTest::newRow("most of a piece Backspaced across a join")
+        << nearJoin(1, 5) << QString(mostOfAPiece, u'\b');
+    QTest::newRow("most of a piece Deleted across a join")
+        << nearJoin(1, -7) << QString(mostOfAPiece, u'\x7f');
+    QTest::newRow("most of a piece Deleted, then one more a character to the left")
+        << nearJoin(1, -7) << QString(mostOfAPiece, u'\x7f') + u"←\x7f"_s;
 }
 
 // Undo steps back as many times as in Qt's box to the text before, and
@@ -372,7 +387,7 @@ void TestAsQtsBox::undoSteps_asQtsBox()
 {
     QFETCH(qsizetype, at);
     QFETCH(QString, keys);
-    const QString text = paragraphOf(3000);
+    const QString text = paragraphOf(SixPieces);
     const Boxes boxes(text, 517);
     QList<int> steps[2];
     for (int i = 0; i < 2; ++i) {
@@ -425,7 +440,7 @@ void TestAsQtsBox::keysAtAJoin_asQtsBox()
     QFETCH(QKeyCombination, key);
     QFETCH(QString, typed);
     QFETCH(bool, overwrite);
-    const QString text = paragraphOf(3000);
+    const QString text = paragraphOf(SixPieces);
     for (const qsizetype shift : {-1, 0, 1}) {
         const Boxes boxes(text, 517);
         const qsizetype join =
@@ -499,7 +514,7 @@ void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox_data()
 void TestAsQtsBox::readOnly_keysChangeNothing_asQtsBox()
 {
     QFETCH(QKeyCombination, key);
-    const QString text = paragraphOf(3000);
+    const QString text = paragraphOf(SixPieces);
     const Boxes boxes(text, 517);
     QGuiApplication::clipboard()->setText(u"вставка"_s);
     // Where the first two pieces meet, and a little after.
@@ -526,7 +541,7 @@ void TestAsQtsBox::find_acrossJoins_asQtsBox_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("flags");
 
-    const QString prose = paragraphOf(3000);
+    const QString prose = paragraphOf(SixPieces);
     QTest::newRow("forward") << prose << u"булок"_s << 0;
     QTest::newRow("backward") << prose << u"булок"_s << int(QTextDocument::FindBackward);
     QTest::newRow("case-sensitive")
@@ -612,7 +627,7 @@ void TestAsQtsBox::undoSlot_takesTheUserStep_data()
 void TestAsQtsBox::undoSlot_takesTheUserStep()
 {
     QFETCH(bool, byName);
-    const QString text = paragraphOf(3000);
+    const QString text = paragraphOf(SixPieces);
     TextBox box;
     box.setText(text);
     box.show();
@@ -654,7 +669,7 @@ void TestAsQtsBox::plainTextFunctions_theExactText()
 // where Qt's box shows it.
 void TestAsQtsBox::typedOverRows_caretInView_asQtsBox()
 {
-    const Boxes boxes(u"<p>\n"_s + paragraphOf(3000), 510);
+    const Boxes boxes(u"<p>\n"_s + paragraphOf(SixPieces), 510);
     QList<QVariant> seen[2];
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit *box = boxes.boxes().at(i);
@@ -690,7 +705,7 @@ void TestAsQtsBox::downFromAColumn_asQtsBox()
 {
     QFETCH(QString, firstLine);
     QFETCH(bool, select);
-    const Boxes boxes(firstLine + u"\n"_s + paragraphOf(3000), 510);
+    const Boxes boxes(firstLine + u"\n"_s + paragraphOf(SixPieces), 510);
     QList<qsizetype> carets[2];
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit *box = boxes.boxes().at(i);
@@ -766,7 +781,7 @@ void TestAsQtsBox::selectionFromTheTop_removed_asQtsBox()
 {
     QFETCH(QKeySequence, key);
     QFETCH(QString, typed);
-    const Boxes boxes(u"<p>\n"_s + paragraphOf(3000), 517);
+    const Boxes boxes(u"<p>\n"_s + paragraphOf(SixPieces), 517);
     QList<QVariant> seen[2];
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit *box = boxes.boxes().at(i);

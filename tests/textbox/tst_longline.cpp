@@ -651,24 +651,28 @@ void TestLongLine::shortPieces_joinTheirNeighbours_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("Backspaces through most of a piece") << u"Backspace"_s << 400;
-    QTest::newRow("Backspaces through a whole piece and on") << u"Backspace"_s << 700;
-    QTest::newRow("Deletes through most of a piece") << u"Delete"_s << 400;
-    QTest::newRow("Deletes through a whole piece and on") << u"Delete"_s << 700;
-    QTest::newRow("a cut from one piece into the third") << u"Cut"_s << 1000;
+    const int mostOfAPiece = int(PieceLength - PieceLength / 4);
+    const int aPieceAndOn = int(PieceLength + PieceLength / 3);
+    QTest::newRow("Backspaces through most of a piece") << u"Backspace"_s << mostOfAPiece;
+    QTest::newRow("Backspaces through a whole piece and on") << u"Backspace"_s << aPieceAndOn;
+    QTest::newRow("Deletes through most of a piece") << u"Delete"_s << mostOfAPiece;
+    QTest::newRow("Deletes through a whole piece and on") << u"Delete"_s << aPieceAndOn;
+    QTest::newRow("a cut from one piece into the third") << u"Cut"_s << int(2 * PieceLength);
 }
 
 void TestLongLine::shortPieces_joinTheirNeighbours()
 {
     QFETCH(QString, edit);
     QFETCH(int, count);
-    const QString line = Prose.repeated(20000 / Prose.size());
+    const QString line = Prose.repeated(40 * PieceLength / Prose.size());
     const std::unique_ptr<TextBox> box = shownBox<TextBox>(line);
     QVERIFY(box);
     const qsizetype join = joinsOf(*box).at(5);
     // The deletion: `count` characters before the join, after it, or
     // across it.
-    const qsizetype from = edit == u"Backspace" ? join - count : edit == u"Delete" ? join : join - 50;
+    const qsizetype from = edit == u"Backspace" ? join - count
+        : edit == u"Delete"                     ? join
+                                                : join - PieceLength / 10;
     QTextCursor cursor = box->textCursor();
     cursor.setPosition(box->positionOf(edit == u"Delete" ? from : from + count));
     if (edit == u"Cut")

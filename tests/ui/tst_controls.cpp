@@ -3,6 +3,7 @@
 #include "numberbox.h"
 #include "rows.h"
 #include "pagetextbox.h"
+#include "pieces.h"
 #include "typing.h"
 
 #include <QAbstractItemView>
@@ -430,7 +431,8 @@ void TestControls::textBox_deleteToLineEnd_acrossJoins()
     const QList<QKeySequence> bindings = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
     if (bindings.isEmpty())
         QSKIP("No key deletes to the end of a line on this platform");
-    const QString line = u"Съешь же ещё этих мягких булок. "_s.repeated(600);
+    const QString phrase = u"Съешь же ещё этих мягких булок. "_s;
+    const QString line = phrase.repeated(40 * textbox::PieceLength / phrase.size());
     PageTextBox box;
     box.setText(line + u"\r\nnext"_s);
     QVERIFY(box.document()->blockCount() > 3);
