@@ -144,10 +144,10 @@ private:
                                             qsizetype lengthBefore) const;
     std::unique_ptr<UndoSteps> m_undoSteps;
 
-    // Inserts `text` in place of the cursor's selection as one undoable step.
     // Whether the breaks of a text inserted keep their forms, or take the
     // box's own (CR LF, LF or a lone CR alike).
     enum class Breaks { KeepForm, TakeOwnForm };
+    // Inserts `text` in place of the cursor's selection as one undoable step.
     // (A text, not a view of one: a paste of megabytes is not copied.)
     void insertAt(QTextCursor &cursor, const QString &text, Breaks breaks = Breaks::KeepForm);
     QTextDocumentFragment fragmentOf(const QString &text, Breaks breaks) const;

@@ -59,7 +59,7 @@ SaveDecision DecideSave(const FoundPage &page);
 SaveDecision DecideSaveOrRefuse(const QString &absolutePath, const FoundPage &page);
 
 // The system's own reason for a refusal it has words for (a folder, a page
-// the saver may not read); each system's file.cpp words it.
+// the saver may not read); each system's nativefile.cpp words it.
 QString SystemReasonFor(Refusal refusal);
 
 } // namespace page::detail
