@@ -111,14 +111,14 @@ void writeUtf8(detail::PageDestination &destination, QStringView text)
 
 } // namespace
 
-void WritePage(const QString &fileName, const QString &pageText)
+void WritePage(const QString &fileName, const QString &pageText, const QDateTime &savedAt)
 {
     QString reason;
     const QString path = AbsolutePageName(fileName, &reason);
     if (path.isEmpty())
         throw detail::cannotCreate(fileName, reason);
     const std::unique_ptr<detail::PageDestination> destination = detail::OpenPageDestination(
-        path, [&] { return detail::ByteOrderMark.size() + utf8Length(pageText); });
+        path, [&] { return detail::ByteOrderMark.size() + utf8Length(pageText); }, savedAt);
     destination->write(detail::ByteOrderMark.data(), detail::ByteOrderMark.size());
     writeUtf8(*destination, pageText);
     destination->commit();

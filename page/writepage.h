@@ -40,6 +40,7 @@
 
 #include "error.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace page {
@@ -47,14 +48,15 @@ namespace page {
 // Writes EF BB BF and the page text as UTF-8, exactly as held, under
 // `fileName`: a new file, or in place of the page already there, which a
 // new file replaces once every byte is on disk, or which is written over
-// with a backup kept meanwhile. A failed save leaves the earlier page whole:
-// as it was, put back, or in its backup, which the message then names; and
-// it leaves nothing else behind.
+// with a backup kept meanwhile, named after `savedAt`. A failed save leaves
+// the earlier page whole: as it was, put back, or in its backup, which the
+// message then names; and it leaves nothing else behind.
 // Throws Error with the message the user reads (detail/messages.h): "Cannot
 // create file \"<absolute path>\". <reason>" where the page cannot be
 // written there, the system's reason or the program's own for a save it
 // refuses; "Stream write error" where writing fails; and the program's own
 // words where a backup is kept or left.
-void WritePage(const QString &fileName, const QString &pageText);
+void WritePage(const QString &fileName, const QString &pageText,
+               const QDateTime &savedAt = QDateTime::currentDateTime());
 
 } // namespace page

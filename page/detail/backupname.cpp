@@ -3,8 +3,6 @@
 
 #include "filename.h"
 
-#include <QDateTime>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace page::detail {
@@ -26,9 +24,9 @@ qsizetype nameLength(QStringView name)
 
 } // namespace
 
-QString BackupName(const QString &pageName, int attempt)
+QString BackupName(const QString &pageName, const QDateTime &savedAt, int attempt)
 {
-    QString suffix = u'.' + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s);
+    QString suffix = u'.' + savedAt.toString(u"yyyy-MM-dd-HHmmss"_s);
     if (attempt > 0)
         suffix += u'-' + QString::number(attempt + 1);
     suffix += u".bak"_s;

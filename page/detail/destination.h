@@ -5,6 +5,7 @@
 // win/destination.cpp) opens one as savedecision.h decides, and WritePage
 // writes straight through.
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -39,8 +40,10 @@ public:
 // page's length in bytes; it is asked only where the page is written in
 // place. Throws cannotCreate with the system's reason, or streamWriteError
 // when there is no room for the page, or for a backup of the earlier one,
-// where it must be written in place.
+// where it must be written in place. `savedAt` names the backup of a page
+// written in place.
 std::unique_ptr<PageDestination> OpenPageDestination(const QString &absolutePath,
-                                                     const std::function<qint64()> &pageSize);
+                                                     const std::function<qint64()> &pageSize,
+                                                     const QDateTime &savedAt);
 
 } // namespace page::detail

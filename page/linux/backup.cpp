@@ -80,7 +80,8 @@ std::optional<OwnFolder> newFolder(const QString &parentPath, dev_t pageDevice, 
 
 // Writes the backup into the new file, syncs it and names it.
 bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
-                 const QByteArray &pageName, NewFile &file, Backup &backup)
+                 const QByteArray &pageName, const QDateTime &savedAt, NewFile &file,
+                 Backup &backup)
 {
     if (!copyContents(page, file.handle(), status.st_size))
         return false;
@@ -94,7 +95,8 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
     if (::fsync(file.handle()) != 0)
         return false;
     for (int attempt = 0;; ++attempt) {
-        const QByteArray name = FileNameBytes(BackupName(FileNameFromBytes(pageName), attempt));
+        const QByteArray name =
+            FileNameBytes(BackupName(FileNameFromBytes(pageName), savedAt, attempt));
         if (file.link(name)) {
             if (!syncFolder(folder.get(), file.handle())) {
                 // A name the disk did not confirm is no backup: it goes
@@ -120,12 +122,13 @@ bool writeBackup(UniqueFd folder, const QString &folderPath, int page, const str
 enum class Copied { Yes, NotBegun, Failed };
 
 Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const struct stat &status,
-                  const QByteArray &pageName, Backup &backup)
+                  const QByteArray &pageName, const QDateTime &savedAt, Backup &backup)
 {
     std::optional<NewFile> file = NewFile::create({folder.get(), FileNameBytes(folderPath)}, 0600);
     if (!file)
         return Copied::NotBegun;
-    return writeBackup(std::move(folder), folderPath, page, status, pageName, *file, backup)
+    return writeBackup(std::move(folder), folderPath, page, status, pageName, savedAt, *file,
+                       backup)
         ? Copied::Yes
         : Copied::Failed;
 }
@@ -133,7 +136,7 @@ Copied backUpInto(UniqueFd folder, const QString &folderPath, int page, const st
 } // namespace
 
 Backup KeepBackup(const QString &path, int page, const struct stat &status,
-                  const WalkedPath &walked, bool besidePage)
+                  const QDateTime &savedAt, const WalkedPath &walked, bool besidePage)
 {
     Backup backup;
     // Whether any folder that would keep the backup safe was tried: where
@@ -144,7 +147,7 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
     if (besidePage && lastsAsLongAsThePage(walked.folder.get(), status.st_dev, inMemory)) {
         const Copied copied =
             backUpInto(walked.folder.duplicate(), FileNameFromBytes(walked.folderPath), page,
-                       status, walked.name, backup);
+                       status, walked.name, savedAt, backup);
         if (copied == Copied::Yes)
             return backup;
         tried = copied == Copied::Failed;
@@ -164,8 +167,8 @@ Backup KeepBackup(const QString &path, int page, const struct stat &status,
             continue;
         // The page's own folder was cleaned up before the save began.
         CleanUpAfterKilledSaves(folder->folder.get(), FileNameBytes(folder->path));
-        const Copied copied =
-            backUpInto(folder->folder.duplicate(), folder->path, page, status, walked.name, backup);
+        const Copied copied = backUpInto(folder->folder.duplicate(), folder->path, page, status,
+                                         walked.name, savedAt, backup);
         if (copied == Copied::Yes) {
             backup.ownFolder = std::move(folder);
             break;

@@ -5,6 +5,7 @@
 #include "ownfolder.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -42,7 +43,7 @@ struct Backup
 // cannot be written, earlierPageNotSafe where no such folder is there at
 // all, saying whether some were passed over for a power cut's sake.
 Backup KeepBackup(const QString &path, int page, const struct stat &status,
-                  const WalkedPath &walked, bool besidePage);
+                  const QDateTime &savedAt, const WalkedPath &walked, bool besidePage);
 
 // Removes the backup, and a folder made for it once empty; false where the
 // backup could not be removed, errno telling why.

@@ -137,12 +137,13 @@ class InPlacePage final : public InPlaceFile
 {
 public:
     InPlacePage(const QString &path, WalkedPath walked, OpenedPage page, PageMetadata metadata,
-                bool backupBeside)
+                bool backupBeside, const QDateTime &savedAt)
         : m_path(path)
         , m_walked(std::move(walked))
         , m_page(std::move(page))
         , m_metadata(std::move(metadata))
         , m_backupBeside(backupBeside)
+        , m_savedAt(savedAt)
     {
     }
 
@@ -189,7 +190,7 @@ public:
 
     QString keepBackup() override
     {
-        m_backup = KeepBackup(m_path, fd(), m_page.status, m_walked, m_backupBeside);
+        m_backup = KeepBackup(m_path, fd(), m_page.status, m_savedAt, m_walked, m_backupBeside);
         return m_backup.path;
     }
 
@@ -238,6 +239,7 @@ private:
     OpenedPage m_page;
     PageMetadata m_metadata;
     bool m_backupBeside;
+    QDateTime m_savedAt;
     bool m_roomReserved = false; // past the page's end, until it is cut there
     Backup m_backup;
 };
@@ -280,7 +282,8 @@ FoundPage foundByWalk(const WalkedPath &walked)
 
 std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath walked,
                                               FoundPage found, OpenedPage page,
-                                              const std::function<qint64()> &pageSize)
+                                              const std::function<qint64()> &pageSize,
+                                              const QDateTime &savedAt)
 {
     PageMetadata metadata(page.fd.get(), page.status);
     const bool folderKeepsNames = appendOnly(walked.folder.get());
@@ -299,14 +302,15 @@ std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath wa
     }
     return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(walked),
                                                             std::move(page), std::move(metadata),
-                                                            !folderKeepsNames),
+                                                            !folderKeepsNames, savedAt),
                               pageSize());
 }
 
 } // namespace
 
 std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
-                                                     const std::function<qint64()> &pageSize)
+                                                     const std::function<qint64()> &pageSize,
+                                                     const QDateTime &savedAt)
 {
     // The system would read the name only up to its first NUL.
     if (path.contains(QChar(0)))
@@ -322,7 +326,8 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         if (DecideSaveOrRefuse(path, found).way == SaveWay::NewPage)
             return newPage(path, std::move(walked));
         if (std::optional<OpenedPage> page = openExisting(path, walked))
-            return existingPage(path, std::move(walked), found, std::move(*page), pageSize);
+            return existingPage(path, std::move(walked), found, std::move(*page), pageSize,
+                                savedAt);
     }
     throw keptChanging(path);
 }

@@ -24,10 +24,11 @@ QString privateBackupFolder()
 
 // Gives the whole, flushed backup a name of its own, the first of
 // BackupName's that is free: two saves in one second each keep theirs.
-bool nameBackup(const QString &folder, const QString &pageName, Backup &backup)
+bool nameBackup(const QString &folder, const QString &pageName, const QDateTime &savedAt,
+                Backup &backup)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        backup.path = folder + u'/' + BackupName(pageName, attempt);
+        backup.path = folder + u'/' + BackupName(pageName, savedAt, attempt);
         if (backup.file->link(backup.path))
             return true;
         if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
@@ -46,7 +47,8 @@ void removeIfEmpty(const QString &folder)
 
 } // namespace
 
-Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QString &pagePath)
+Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QString &pagePath,
+                  const QDateTime &savedAt)
 {
     for (const QString &folder : {folderOf(pagePath), privateBackupFolder()}) {
         if (folder.isEmpty() || !QDir().mkpath(folder))
@@ -54,7 +56,8 @@ Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QStri
         // Open to no one the page is not, from its first byte on.
         Backup backup{NewFile::create({folder}, PageMetadata(page)), QString()};
         if (backup.file && copyContents(page, backup.file->handle(), size)
-            && FlushFileBuffers(backup.file->handle()) && nameBackup(folder, pageName, backup))
+            && FlushFileBuffers(backup.file->handle())
+            && nameBackup(folder, pageName, savedAt, backup))
             return backup;
         backup.file.reset(); // removed, unless it has its own name
         removeIfEmpty(folder);

@@ -3,6 +3,7 @@
 
 #include "newfile.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -22,7 +23,8 @@ struct Backup
 // first folder that takes it: beside the page, else the user's own
 // %LOCALAPPDATA%\htmlpage, which others may not read. Throws
 // streamWriteError where none does.
-Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QString &pagePath);
+Backup KeepBackup(const QString &pageName, HANDLE page, qint64 size, const QString &pagePath,
+                  const QDateTime &savedAt);
 
 // Removes the backup; false where it could not be, GetLastError telling
 // why.

@@ -194,9 +194,10 @@ private:
 class InPlacePage final : public InPlaceFile
 {
 public:
-    InPlacePage(const QString &path, ExistingPage page)
+    InPlacePage(const QString &path, ExistingPage page, const QDateTime &savedAt)
         : m_path(path)
         , m_page(std::move(page))
+        , m_savedAt(savedAt)
     {
     }
 
@@ -221,8 +222,8 @@ public:
 
     QString keepBackup() override
     {
-        m_backup.emplace(
-            KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(), m_page.finalPath));
+        m_backup.emplace(KeepBackup(QFileInfo(m_path).fileName(), page(), m_page.size(),
+                                    m_page.finalPath, m_savedAt));
         return m_backup->path;
     }
 
@@ -255,6 +256,7 @@ private:
 
     QString m_path;
     ExistingPage m_page;
+    QDateTime m_savedAt;
     std::optional<Backup> m_backup;
 };
 
@@ -289,7 +291,8 @@ std::unique_ptr<PageDestination> newPage(const QString &path)
 } // namespace
 
 std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
-                                                     const std::function<qint64()> &pageSize)
+                                                     const std::function<qint64()> &pageSize,
+                                                     const QDateTime &savedAt)
 {
     // The system would read the name only up to its first NUL.
     if (path.contains(QChar(0)))
@@ -314,7 +317,8 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         found.newFileKeepsAll = false;
         DecideSaveOrRefuse(path, found);
     }
-    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(page)), pageSize());
+    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(page), savedAt),
+                              pageSize());
 }
 
 } // namespace page::detail

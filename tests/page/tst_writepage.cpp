@@ -42,6 +42,8 @@ private Q_SLOTS:
     void writePage_cannotCreate();
     void writePage_longPathsAndNames_data();
     void writePage_longPathsAndNames();
+    void backupName_data();
+    void backupName();
     void writePage_inPlace_backupNamesTaken();
 #ifdef Q_OS_WIN
     void hiddenFile_goneWithItsHandle_data();
@@ -328,6 +330,30 @@ void TestWritePage::standardFailure_inTheProgramsWords()
 QTEST_GUILESS_MAIN(TestWritePage)
 #include "tst_writepage.moc"
 
+void TestWritePage::backupName_data()
+{
+    QTest::addColumn<QDateTime>("savedAt");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<QString>("expected");
+
+    const QDateTime afternoon(QDate(2026, 12, 15), QTime(16, 31, 24));
+    QTest::newRow("the first") << afternoon << 0 << u"index.html.2026-12-15-163124.bak"_s;
+    QTest::newRow("the second this second")
+        << afternoon << 1 << u"index.html.2026-12-15-163124-2.bak"_s;
+    QTest::newRow("the third") << afternoon << 2 << u"index.html.2026-12-15-163124-3.bak"_s;
+    QTest::newRow("every figure two digits") << QDateTime(QDate(2027, 1, 3), QTime(9, 5, 7)) << 0
+                                             << u"index.html.2027-01-03-090507.bak"_s;
+}
+
+// A backup is named after the page and the time of the save, to the second.
+void TestWritePage::backupName()
+{
+    QFETCH(QDateTime, savedAt);
+    QFETCH(int, attempt);
+    QFETCH(QString, expected);
+    QCOMPARE(page::detail::BackupName(u"index.html"_s, savedAt, attempt), expected);
+}
+
 // Copies of the page left beside it this second (a crash's, another
 // program's save) are kept, and the save takes the next free name there.
 void TestWritePage::writePage_inPlace_backupNamesTaken()
@@ -342,15 +368,13 @@ void TestWritePage::writePage_inPlace_backupNamesTaken()
     qputenv("LOCALAPPDATA", QFile::encodeName(path));
     const auto restore = qScopeGuard([&] { qputenv("LOCALAPPDATA", local); });
 #endif
-    // A second of its own, so that the save's names are the ones planted.
-    QTest::qSleep(1000 - QTime::currentTime().msec() + 10);
-    QStringList planted;
-    for (const int attempt : {0, 1}) {
-        planted << page::detail::BackupName(u"index.html"_s, attempt);
-        QVERIFY(writeBytes(dir.filePath(planted.back()), "a crash's copy"));
-    }
+    const QDateTime savedAt(QDate(2026, 12, 15), QTime(16, 31, 24));
+    const QStringList planted{u"index.html.2026-12-15-163124.bak"_s,
+                              u"index.html.2026-12-15-163124-2.bak"_s};
+    for (const QString &name : planted)
+        QVERIFY(writeBytes(dir.filePath(name), "a crash's copy"));
 
-    WritePage(path, u"new"_s);
+    WritePage(path, u"new"_s, savedAt);
 
     QCOMPARE(readBytes(path), withByteOrderMark(u"new"_s));
     QCOMPARE(readBytes(dir.filePath(u"other.html"_s)), withByteOrderMark(u"new"_s));
