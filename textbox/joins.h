@@ -36,7 +36,6 @@ bool KeyAtJoin(QTextCursor &cursor, const QKeyEvent *event, bool overwrite);
 // only ended a selection.
 void StepOverJoin(QTextCursor &cursor, int before, bool collapsed);
 
-
 // The cursor with a selection that neither starts right after a join nor
 // ends right before one: removing it then leaves no empty piece.
 QTextCursor SpanningJoins(QTextCursor cursor);

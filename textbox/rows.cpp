@@ -139,8 +139,8 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal>
         || event->matches(QKeySequence::SelectStartOfLine)
         || event->matches(QKeySequence::SelectEndOfLine);
     const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-    const bool down =
-        event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::SelectNextLine);
+    const bool down = event->matches(QKeySequence::MoveToNextLine)
+        || event->matches(QKeySequence::SelectNextLine);
     const bool up = event->matches(QKeySequence::MoveToPreviousLine)
         || event->matches(QKeySequence::SelectPreviousLine);
     const bool home = event->matches(QKeySequence::MoveToStartOfLine)

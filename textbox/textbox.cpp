@@ -308,8 +308,7 @@ void TextBox::drawPieceAboveTop(const QRect &exposed)
     painter.setClipRegion(clip);
     piece.layout()->draw(&painter, offset, selections, exposed);
     if (context.cursorPosition >= start && context.cursorPosition < start + length)
-        piece.layout()->drawCursor(&painter, offset, context.cursorPosition - start,
-                                   cursorWidth());
+        piece.layout()->drawCursor(&painter, offset, context.cursorPosition - start, cursorWidth());
 }
 
 void TextBox::eraseBreakMarks(QPainter &painter)

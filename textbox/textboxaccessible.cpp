@@ -318,11 +318,12 @@ void InstallAccessibility()
     // Asked before Qt's own factory, which was installed with the
     // application: factories installed later are asked first.
     static const bool installed =
-        (QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
-             if (auto *box = dynamic_cast<TextBox *>(object))
-                 return new Accessible(box);
-             return nullptr;
-         }),
+        (QAccessible::installFactory(
+             [](const QString &, QObject *object) -> QAccessibleInterface * {
+                 if (auto *box = dynamic_cast<TextBox *>(object))
+                     return new Accessible(box);
+                 return nullptr;
+             }),
          qtsOwnHandler = QAccessible::installUpdateHandler(reportInTextOffsets), true);
     Q_UNUSED(installed);
 }

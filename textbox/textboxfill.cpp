@@ -55,8 +55,7 @@ bool TextBox::fillPart() const
 
 void TextBox::finishFilling() const
 {
-    while (fillPart()) {
-    }
+    while (fillPart()) { }
 }
 
 } // namespace textbox

@@ -78,8 +78,8 @@ void TextBox::asUserStep(UndoSteps::Edit kind, bool crossesJoin, Edit edit,
     m_undoSteps->beforeEdit(offsetOf(before.position()), lengthBefore, *insertionAt);
     edit();
     const bool cutPiece = document()->blockCount() > blocks;
-    const bool joinedPieces = m_removedAround
-        && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
+    const bool joinedPieces =
+        m_removedAround && JoinShortPieces(document(), m_removedAround->from, m_removedAround->to);
     keepBreaksApart();
     const bool joinedLastStep = JoiningLastStep::MadeOn(document()) != lastStepsJoined;
     // Qt merges typing into an insertion that ended with a character, not
@@ -200,9 +200,9 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     m_clickSelection.reset();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        caretWhereAimed(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier
-                                                         ? QTextCursor::KeepAnchor
-                                                         : QTextCursor::MoveAnchor);
+        caretWhereAimed(event->position().toPoint(),
+                        event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                               : QTextCursor::MoveAnchor);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());

@@ -86,7 +86,8 @@ bool layOutLines(QTextLayout *layout, const QString &text, QTextBoundaryFinder &
             wordWhole.setWrapMode(QTextOption::WordWrap);
             layout->setTextOption(firstAnywhere ? anywhere : wordWhole);
         } else {
-            const bool longWord = startsWithLongWord(text, breaks, line.textStart(), row.scanLength);
+            const bool longWord =
+                startsWithLongWord(text, breaks, line.textStart(), row.scanLength);
             layout->setTextOption(longWord ? anywhere : byWord);
         }
         line.setLeadingIncluded(true);

@@ -9,9 +9,10 @@
 // program's own markup until its UTF-8 form reaches `utf8Bytes`.
 inline QString sampleBody(qsizetype utf8Bytes)
 {
-    const QString pair = page::LineAddition(true,
-                                            page::ElementMarkup(page::ElementKind::Heading2,
-                                                                QStringLiteral("Заголовок раздела")))
+    const QString pair =
+        page::LineAddition(
+            true,
+            page::ElementMarkup(page::ElementKind::Heading2, QStringLiteral("Заголовок раздела")))
         + page::ParagraphAddition(QStringLiteral("Текст абзаца, в котором есть <b>разметка</b>."),
                                   14);
     const qsizetype pairBytes = pair.toUtf8().size();

@@ -141,8 +141,8 @@ long darkPixels(xcb_connection_t *x, xcb_window_t window)
     std::free(geometry);
     xcb_get_image_reply_t *image = xcb_get_image_reply(
         x,
-        xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(width / 2),
-                      int16_t(height / 2), uint16_t(width), uint16_t(height), ~0u),
+        xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(width / 2), int16_t(height / 2),
+                      uint16_t(width), uint16_t(height), ~0u),
         nullptr);
     if (!image)
         return -1;

@@ -14,11 +14,11 @@
 #include <optional>
 
 #ifdef Q_OS_WIN
-#  include "metadata.h"
+#include "metadata.h"
 #else
-#  include "hiddenfiles.h"
-#  include <functional>
-#  include <sys/types.h>
+#include "hiddenfiles.h"
+#include <functional>
+#include <sys/types.h>
 #endif
 
 namespace page::detail {
@@ -65,6 +65,9 @@ public:
     NewFile &operator=(NewFile &&) = delete;
     ~NewFile();
 
+    // clang-format 14 takes the one-line members here for functions
+    // outside a class: the branches below mislead it.
+    // clang-format off
     Handle handle() const { return m_file.get(); }
     // Gives the file `name` where nothing has it; false, the system's error
     // telling why (that something has it, where it does).
@@ -84,6 +87,7 @@ public:
     // telling why.
     bool replace(const QByteArray &name);
 #endif
+    // clang-format on
 
 private:
 #ifdef Q_OS_WIN

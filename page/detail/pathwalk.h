@@ -7,10 +7,10 @@
 #include <QString>
 
 #ifndef Q_OS_WIN
-#  include "nativefile.h"
-#  include <QByteArray>
-#  include <optional>
-#  include <sys/stat.h>
+#include "nativefile.h"
+#include <QByteArray>
+#include <optional>
+#include <sys/stat.h>
 #endif
 
 namespace page::detail {

@@ -188,8 +188,7 @@ void TestSaveMedia::fat_nameTakenOrRenameFailing_data()
 
     QTest::newRow("planted before the rename that replaces nothing")
         << false << syscalls::Call::Rename << 0 << EEXIST;
-    QTest::newRow("planted before the placeholder")
-        << true << syscalls::Call::Open << 0 << EEXIST;
+    QTest::newRow("planted before the placeholder") << true << syscalls::Call::Open << 0 << EEXIST;
     QTest::newRow("the rename onto the placeholder fails")
         << true << syscalls::Call::Rename << EIO << EIO;
 }

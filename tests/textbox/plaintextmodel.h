@@ -197,9 +197,9 @@ private:
                        && m_buffer.at(pos + run) == m_buffer.at(pos + run - 1) + 1)
                     ++run;
             }
-            Command command{Kind::Removed,        m_text.at(pos) == u'\n', m_editGroup > 0,
-                            false,                pos,                     m_text.mid(pos, run),
-                            m_buffer.mid(pos, run), acrossJoin};
+            Command command{
+                Kind::Removed, m_text.at(pos) == u'\n', m_editGroup > 0,        false,
+                pos,           m_text.mid(pos, run),    m_buffer.mid(pos, run), acrossJoin};
             m_text.remove(pos, run);
             m_buffer.remove(pos, run);
             length -= run;

@@ -123,8 +123,8 @@ QString randomStep(QRandomGenerator &random, QPlainTextEdit &box, PlainTextModel
     const int caret = box.textCursor().position();
     if (roll < 73) {
         const bool backspace = roll < 65;
-        const bool acrossJoin = !box.textCursor().hasSelection()
-            && joinFollows(box, backspace ? caret - 1 : caret);
+        const bool acrossJoin =
+            !box.textCursor().hasSelection() && joinFollows(box, backspace ? caret - 1 : caret);
         const qsizetype joins = joinsOf(box).size();
         QTest::keyClick(&box, backspace ? Qt::Key_Backspace : Qt::Key_Delete);
         // Fewer joins: the box joined a piece the deletion left short.
@@ -221,7 +221,8 @@ void TestLongLine::randomSteps_asAPlainTextBox_data()
 
     const QString prose = u"Съешь же ещё этих мягких французских булок, да выпей чаю"_s;
     const QString proseLine = QString(prose + u' ').repeated(100000 / (prose.size() + 1));
-    QTest::newRow("the model, against Qt's own box") << MakeBox(qtsOwnBox) << prose << 3000 << 20261215u;
+    QTest::newRow("the model, against Qt's own box")
+        << MakeBox(qtsOwnBox) << prose << 3000 << 20261215u;
     QTest::newRow("this box, a short line") << MakeBox(programsBox) << prose << 3000 << 20261215u;
     // Other runs, each of which once found a fault: an edit merged into a
     // step redone (2, 3, 8), a Return where pieces meet redone (7), a

@@ -98,8 +98,7 @@ void TestBadInput::pastedIntoBody_savedAs_data()
                                     << QByteArray("a\xC2\xA0"
                                                   "b");
     // Another program's breaks take the page's form: CR LF in a new page.
-    QTest::newRow("lone LF and CR, the page's CR LF")
-        << u"a\nb\rc"_s << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("lone LF and CR, the page's CR LF") << u"a\nb\rc"_s << QByteArray("a\r\nb\r\nc");
     QTest::newRow("separators the box shows as breaks kept") << u"a\u2028b\u2029c\uFDD0d\uFDD1"_s
                                                              << QByteArray("a\xE2\x80\xA8"
                                                                            "b\xE2\x80\xA9"

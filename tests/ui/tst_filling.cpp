@@ -52,8 +52,7 @@ void TestFilling::longText_shownAtOnce_readsBackWhole_data()
         << pageOf(line + u'ж', {u"\r\n"_s, u"\n"_s, u"\r"_s, u"\u2029"_s, u"\r\n\r\n"_s})
         << u"\n"_s;
     QTest::newRow("one line") << QString(line + u' ').repeated(20'000) << u"\r\n"_s;
-    QTest::newRow("one unbroken line of surrogate pairs")
-        << u"😀"_s.repeated(500'001) << u"\r\n"_s;
+    QTest::newRow("one unbroken line of surrogate pairs") << u"😀"_s.repeated(500'001) << u"\r\n"_s;
 }
 
 void TestFilling::longText_shownAtOnce_readsBackWhole()

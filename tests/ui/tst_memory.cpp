@@ -97,8 +97,9 @@ int openAsTheChild()
         answers.then(readErrorBox(&box));
         form->OpenPage(qEnvironmentVariable(PageToOpen));
     }
-    const QString outcome =
-        box.shown ? box.text : filledIn(*form->HTML2) ? u"opened"_s : u"still filling"_s;
+    const QString outcome = box.shown ? box.text
+        : filledIn(*form->HTML2)      ? u"opened"_s
+                                      : u"still filling"_s;
     std::fputs(outcome.toUtf8().constData(), stdout);
     return 0;
 }
