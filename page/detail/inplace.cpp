@@ -30,33 +30,53 @@ public:
     {
         // Left halfway by something other than a failed write: the earlier
         // page goes back, or stays in its backup.
-        if (!m_backup.isEmpty() && m_file->putBack())
-            m_file->removeBackup();
+        if (m_backup.isEmpty())
+            return;
+        try {
+            putBackWhole();
+        } catch (const Error &) {
+        }
     }
 
     void write(const char *data, qint64 size) override
     {
-        if (!m_file->writeAt(data, size, m_written))
+        try {
+            m_file->writeAt(data, size, m_written);
+        } catch (const Error &) {
             fail();
+        }
         m_written += size;
     }
 
     void commit() override
     {
-        if (!m_file->finish(m_written))
+        try {
+            m_file->finish(m_written);
+        } catch (const Error &) {
             fail();
+        }
         // Saved: a backup left behind is said, not kept in silence.
-        const QString backup = std::exchange(m_backup, QString());
-        if (const QString reason = m_file->removeBackup(); !reason.isEmpty())
-            throw backupLeft(backup, reason);
+        m_backup.clear();
+        m_file->removeBackup();
     }
 
 private:
+    // The earlier page back over the new bytes, and its backup gone.
+    void putBackWhole()
+    {
+        m_backup.clear();
+        m_file->putBack();
+        m_file->removeBackup();
+    }
+
     [[noreturn]] void fail()
     {
-        const QString backup = std::exchange(m_backup, QString());
-        if (!m_file->putBack() || !m_file->removeBackup().isEmpty())
+        const QString backup = m_backup;
+        try {
+            putBackWhole();
+        } catch (const Error &) {
             throw streamWriteErrorKeptBackup(backup);
+        }
         throw streamWriteError();
     }
 

@@ -5,7 +5,8 @@ namespace page::detail {
 
 namespace {
 
-Refusal refusalFor(const FoundPage &page)
+// What the walk alone refuses.
+Refusal refusalFromOutside(const FoundPage &page)
 {
     switch (page.kind) {
     case FoundPage::Kind::Folder:
@@ -18,47 +19,58 @@ Refusal refusalFor(const FoundPage &page)
     case FoundPage::Kind::RegularFile:
         break;
     }
-    if (page.strangers)
-        return Refusal::StrangersFile;
-    if (page.lost != LostOnSave::Nothing)
-        return Refusal::WouldLose;
-    return Refusal::None;
+    return page.strangers ? Refusal::StrangersFile : Refusal::None;
 }
 
 } // namespace
 
-SaveDecision DecideSave(const FoundPage &page)
+SaveDecision DecideSave(FoundPage page, const LookInside &lookInside)
 {
-    if (const Refusal refusal = refusalFor(page); refusal != Refusal::None)
+    if (const Refusal refusal = refusalFromOutside(page); refusal != Refusal::None)
         return {SaveWay::Refuse, refusal};
     if (page.kind == FoundPage::Kind::Nothing)
         return {SaveWay::NewPage};
-    if (!page.otherNames && page.replaceable && page.newFileKeepsAll)
-        return {SaveWay::Replace};
+    lookInside(page);
+    if (page.lost != LostOnSave::Nothing)
+        return {SaveWay::Refuse, Refusal::WouldLose};
     // Written in place only with a copy of the earlier page, which needs
     // its bytes.
-    if (page.readable)
+    const Refusal inPlace = page.readable ? Refusal::None : Refusal::Unreadable;
+    if (!page.otherNames && page.replaceable && page.newFileKeepsAll)
+        return {SaveWay::Replace, Refusal::None, inPlace};
+    if (inPlace == Refusal::None)
         return {SaveWay::InPlace};
-    return {SaveWay::Refuse, Refusal::Unreadable};
+    return {SaveWay::Refuse, inPlace};
 }
 
-SaveDecision DecideSaveOrRefuse(const QString &absolutePath, const FoundPage &page)
+SaveDecision DecideSaveOrRefuse(const QString &absolutePath, FoundPage page,
+                                const LookInside &lookInside)
 {
-    const SaveDecision decision = DecideSave(page);
-    switch (decision.refusal) {
-    case Refusal::None:
-        return decision;
+    LostOnSave lost = LostOnSave::Nothing;
+    const SaveDecision decision = DecideSave(page, [&](FoundPage &inside) {
+        lookInside(inside);
+        lost = inside.lost;
+    });
+    if (decision.refusal != Refusal::None)
+        ThrowRefusal(absolutePath, decision.refusal, lost);
+    return decision;
+}
+
+void ThrowRefusal(const QString &absolutePath, Refusal refusal, LostOnSave lost)
+{
+    switch (refusal) {
     case Refusal::NotARegularFile:
         throw notARegularFileToWrite(absolutePath);
     case Refusal::StrangersFile:
         throw strangersFile(absolutePath);
     case Refusal::WouldLose:
-        throw wouldLose(absolutePath, page.lost);
+        throw wouldLose(absolutePath, lost);
+    case Refusal::None:
     case Refusal::Folder:
     case Refusal::Unreadable:
         break;
     }
-    throw cannotCreate(absolutePath, SystemReasonFor(decision.refusal));
+    throw cannotCreate(absolutePath, SystemReasonFor(refusal));
 }
 
 } // namespace page::detail

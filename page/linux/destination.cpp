@@ -181,11 +181,12 @@ public:
         return qint64(page.st_blocks) * 512 + free;
     }
 
-    bool giveBackRoom() override
+    void giveBackRoom() override
     {
         // A truncate to the page's own size gives back what lies past its
         // end (ext4 and tmpfs keep it otherwise).
-        return ::ftruncate(fd(), m_page.status.st_size) == 0;
+        // Where it cannot, the page is whole all the same.
+        [[maybe_unused]] const int cut = ::ftruncate(fd(), m_page.status.st_size);
     }
 
     QString keepBackup() override
@@ -194,17 +195,19 @@ public:
         return m_backup.path;
     }
 
-    bool writeAt(const char *data, qint64 size, qint64 offset) override
+    void writeAt(const char *data, qint64 size, qint64 offset) override
     {
-        return writeAll(fd(), data, size, offset);
+        if (!writeAll(fd(), data, size, offset))
+            throw streamWriteError();
     }
 
-    bool finish(qint64 size) override
+    void finish(qint64 size) override
     {
         // The truncate also gives back the room reserved past the page's end.
         // The mode after the last change of size: a truncate clears set-id
         // bits too.
-        return cutTo(size) && m_metadata.giveAfterWriting(fd()) && ::fsync(fd()) == 0;
+        if (!cutTo(size) || !m_metadata.giveAfterWriting(fd()) || ::fsync(fd()) != 0)
+            throw streamWriteError();
     }
 
     // Ends the page at `size`. FUSE's FAT refuses a truncate that does not
@@ -217,15 +220,17 @@ public:
         return ::ftruncate(fd(), size) == 0;
     }
 
-    bool putBack() override
+    void putBack() override
     {
-        return copyContents(m_backup.file.get(), fd(), m_page.status.st_size)
-            && finish(m_page.status.st_size);
+        if (!copyContents(m_backup.file.get(), fd(), m_page.status.st_size))
+            throw streamWriteError();
+        finish(m_page.status.st_size);
     }
 
-    QString removeBackup() override
+    void removeBackup() override
     {
-        return RemoveBackup(m_backup) ? QString() : reasonFor(errno);
+        if (!RemoveBackup(m_backup))
+            throw backupLeft(m_backup.path, reasonFor(errno));
     }
 
 private:
@@ -280,29 +285,52 @@ FoundPage foundByWalk(const WalkedPath &walked)
     return found;
 }
 
+// The page the walk found, opened, and what the save learnt of it.
+struct ExistingPage
+{
+    OpenedPage page;
+    PageMetadata metadata;
+    bool folderKeepsNames;
+};
+
+// The page is no longer what the walk found: the path is walked again.
+struct ChangedSinceWalk
+{
+};
+
+// Opens the page the walk found and tells what it is.
+ExistingPage lookInside(const QString &path, const WalkedPath &walked, FoundPage &found)
+{
+    std::optional<OpenedPage> page = openExisting(path, walked);
+    if (!page)
+        throw ChangedSinceWalk();
+    PageMetadata metadata(page->fd.get(), page->status);
+    ExistingPage existing{std::move(*page), std::move(metadata), appendOnly(walked.folder.get())};
+    found.lost = existing.metadata.lostBySaver();
+    found.otherNames = existing.page.status.st_nlink > 1;
+    found.replaceable = !existing.folderKeepsNames && !mountPoint(walked);
+    found.readable = existing.page.readable;
+    return existing;
+}
+
 std::unique_ptr<PageDestination> existingPage(const QString &path, WalkedPath walked,
-                                              FoundPage found, OpenedPage page,
+                                              ExistingPage existing, const SaveDecision &decision,
                                               const std::function<qint64()> &pageSize,
                                               const QDateTime &savedAt)
 {
-    PageMetadata metadata(page.fd.get(), page.status);
-    const bool folderKeepsNames = appendOnly(walked.folder.get());
-    found.lost = metadata.lostBySaver();
-    found.otherNames = page.status.st_nlink > 1;
-    found.replaceable = !folderKeepsNames && !mountPoint(walked);
-    found.readable = page.readable;
-    if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
+    if (decision.way == SaveWay::Replace) {
         std::optional<NewFile> file =
             NewFile::create({walked.folder.get(), walked.folderPath}, 0600);
-        if (file && metadata.giveBeforeWriting(file->handle()))
+        if (file && existing.metadata.giveBeforeWriting(file->handle()))
             return std::make_unique<NewFileDestination>(path, std::move(walked), std::move(*file),
-                                                        std::move(metadata));
-        found.newFileKeepsAll = false;
-        DecideSaveOrRefuse(path, found);
+                                                        std::move(existing.metadata));
+        if (decision.withoutNewFile != Refusal::None)
+            ThrowRefusal(path, decision.withoutNewFile);
     }
     return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(walked),
-                                                            std::move(page), std::move(metadata),
-                                                            !folderKeepsNames, savedAt),
+                                                            std::move(existing.page),
+                                                            std::move(existing.metadata),
+                                                            !existing.folderKeepsNames, savedAt),
                               pageSize());
 }
 
@@ -322,12 +350,19 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
         if (walk == 0
             && CleanUpAfterKilledSaves(walked.folder.get(), walked.folderPath, walked.name))
             walked = WalkPath(path);
-        const FoundPage found = foundByWalk(walked);
-        if (DecideSaveOrRefuse(path, found).way == SaveWay::NewPage)
+        std::optional<ExistingPage> existing;
+        SaveDecision decision;
+        try {
+            decision = DecideSaveOrRefuse(path, foundByWalk(walked), [&](FoundPage &found) {
+                existing = lookInside(path, walked, found);
+            });
+        } catch (const ChangedSinceWalk &) {
+            continue;
+        }
+        if (decision.way == SaveWay::NewPage)
             return newPage(path, std::move(walked));
-        if (std::optional<OpenedPage> page = openExisting(path, walked))
-            return existingPage(path, std::move(walked), found, std::move(*page), pageSize,
-                                savedAt);
+        return existingPage(path, std::move(walked), std::move(*existing), decision, pageSize,
+                            savedAt);
     }
     throw keptChanging(path);
 }

@@ -213,11 +213,11 @@ public:
             throw streamWriteError();
     }
 
-    bool giveBackRoom() override
+    void giveBackRoom() override
     {
         FILE_ALLOCATION_INFO room{};
         room.AllocationSize.QuadPart = m_page.size();
-        return SetFileInformationByHandle(page(), FileAllocationInfo, &room, sizeof room);
+        SetFileInformationByHandle(page(), FileAllocationInfo, &room, sizeof room);
     }
 
     QString keepBackup() override
@@ -227,28 +227,32 @@ public:
         return m_backup->path;
     }
 
-    bool writeAt(const char *data, qint64 size, qint64 offset) override
+    void writeAt(const char *data, qint64 size, qint64 offset) override
     {
-        return writeAll(page(), data, size, offset);
+        if (!writeAll(page(), data, size, offset))
+            throw streamWriteError();
     }
 
-    bool finish(qint64 size) override
+    void finish(qint64 size) override
     {
         LARGE_INTEGER end;
         end.QuadPart = size;
-        return SetFilePointerEx(page(), end, nullptr, FILE_BEGIN) && SetEndOfFile(page())
-            && FlushFileBuffers(page());
+        if (!SetFilePointerEx(page(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(page())
+            || !FlushFileBuffers(page()))
+            throw streamWriteError();
     }
 
-    bool putBack() override
+    void putBack() override
     {
-        return copyContents(m_backup->file->handle(), page(), m_page.size())
-            && finish(m_page.size());
+        if (!copyContents(m_backup->file->handle(), page(), m_page.size()))
+            throw streamWriteError();
+        finish(m_page.size());
     }
 
-    QString removeBackup() override
+    void removeBackup() override
     {
-        return RemoveBackup(*m_backup) ? QString() : reasonFor(GetLastError());
+        if (!RemoveBackup(*m_backup))
+            throw backupLeft(m_backup->path, reasonFor(GetLastError()));
     }
 
 private:
@@ -300,24 +304,25 @@ std::unique_ptr<PageDestination> OpenPageDestination(const QString &path,
     if (NamesADevice(path))
         throw deviceName(path);
     WalkPath(path);
-    FoundPage found = lookAt(path);
-    if (DecideSaveOrRefuse(path, found).way == SaveWay::NewPage)
+    std::optional<ExistingPage> page;
+    const SaveDecision decision = DecideSaveOrRefuse(
+        path, lookAt(path), [&](FoundPage &found) { page = openExisting(path, found); });
+    if (decision.way == SaveWay::NewPage)
         return newPage(path);
-    ExistingPage page = openExisting(path, found);
-    if (DecideSaveOrRefuse(path, found).way == SaveWay::Replace) {
+    if (decision.way == SaveWay::Replace) {
         // The new page is open to no one the earlier one is not, from its
         // first byte on.
         std::optional<NewFile> file =
-            NewFile::create({folderOf(page.finalPath)}, PageMetadata(page.handle.get()));
+            NewFile::create({folderOf(page->finalPath)}, PageMetadata(page->handle.get()));
         if (file) {
-            const QString target = page.finalPath; // before the page is moved
-            return std::make_unique<NewFileDestination>(path, target, std::move(page),
+            const QString target = page->finalPath; // before the page is moved
+            return std::make_unique<NewFileDestination>(path, target, std::move(*page),
                                                         std::move(*file));
         }
-        found.newFileKeepsAll = false;
-        DecideSaveOrRefuse(path, found);
+        if (decision.withoutNewFile != Refusal::None)
+            ThrowRefusal(path, decision.withoutNewFile);
     }
-    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(page), savedAt),
+    return InPlaceDestination(std::make_unique<InPlacePage>(path, std::move(*page), savedAt),
                               pageSize());
 }
 
