@@ -200,8 +200,10 @@ private:
         int revision = -1;
     };
     RowColumn m_rowColumn;
-    // Since the last double click, to tell a triple click.
+    // Since the last double click, and where it was, to tell a triple
+    // click as Qt does: a press near it, soon after.
     QElapsedTimer m_sinceDoubleClick;
+    QPointF m_doubleClickAt;
     // Where each block starts in the text, by block number, worked out
     // only as far as asked; those from a change on are made again.
     qsizetype blockOffset(int number) const;

@@ -196,7 +196,9 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     // A press may start dragging the selection away.
     spanJoinsOfSelection();
     const bool tripleClick = m_sinceDoubleClick.isValid()
-        && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval();
+        && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()
+        && (event->position() - m_doubleClickAt).manhattanLength()
+            < QApplication::startDragDistance();
     m_clickSelection.reset();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
@@ -221,6 +223,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     m_sinceDoubleClick.start();
+    m_doubleClickAt = event->position();
     // A word that goes on across a join is selected whole.
     QTextCursor cursor = textCursor();
     int start = cursor.selectionStart();

@@ -132,6 +132,14 @@ QString selectedText(QPlainTextEdit *box)
     return cursor.selectedText();
 }
 
+// The offset of the selection's anchor, as caretOffset.
+qsizetype anchorOffset(QPlainTextEdit *box)
+{
+    if (auto *program = dynamic_cast<TextBox *>(box))
+        return program->offsetOf(box->textCursor().anchor());
+    return box->textCursor().anchor();
+}
+
 void placeCaret(QPlainTextEdit *box, qsizetype offset)
 {
     QTextCursor cursor = box->textCursor();
@@ -175,6 +183,8 @@ private Q_SLOTS:
     void rows_asQtsBox();
     void clicks_asQtsBox_data();
     void clicks_asQtsBox();
+    void clickSoonAfterADoubleClick_asQtsBox_data();
+    void clickSoonAfterADoubleClick_asQtsBox();
     void drawn_asQtsBox_data();
     void drawn_asQtsBox();
     void undoSteps_asQtsBox_data();
@@ -314,6 +324,48 @@ void TestAsQtsBox::clicks_asQtsBox()
                                 + QDebug::toString(seen[1])));
         }
     }
+}
+
+void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox_data()
+{
+    QTest::addColumn<int>("row"); // clicked, after a double click in the third
+    QTest::addColumn<bool>("allSelected"); // before the click
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("clicks");
+
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    QTest::newRow("the same place: a triple click") << 2 << false << none << 1;
+    QTest::newRow("the same place again: a triple click, then a click") << 2 << false << none << 2;
+    QTest::newRow("another row") << 0 << false << none << 1;
+    QTest::newRow("another row, with Shift") << 0 << false << shift << 1;
+    QTest::newRow("another row, with Shift, all selected") << 1 << true << shift << 1;
+}
+
+// A press soon after a double click is a triple click only near it, as in
+// Qt's box; elsewhere it is a click, with Shift one that extends the
+// selection.
+void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox()
+{
+    QFETCH(int, row);
+    QFETCH(bool, allSelected);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, clicks);
+    const Boxes boxes(u"\r\rСъешь же ещё\nэтих мягких булок"_s, 317);
+    const int spacing = boxes.program->fontMetrics().lineSpacing();
+    const int margin = int(boxes.program->document()->documentMargin());
+    const auto rowAt = [&](int n) { return QPoint(40, margin + n * spacing + spacing / 2); };
+    QList<QVariant> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, rowAt(2));
+        if (allSelected)
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        for (int click = 0; click < clicks; ++click)
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, modifiers, rowAt(row));
+        seen[i] << anchorOffset(box) << caretOffset(box);
+    }
+    QCOMPARE(seen[0], seen[1]);
 }
 
 void TestAsQtsBox::drawn_asQtsBox_data()
