@@ -60,6 +60,15 @@ qreal rowEnd(const QTextBlock &block, qreal margin)
     return last.cursorToX(last.textStart() + last.textLength()) - margin;
 }
 
+// Where the last row of a laid-out block ended when it was laid out, from
+// what the layout keeps of it: once the block's text has changed, measuring
+// its old lines in the new text may give the end the new lines have.
+qreal laidOutRowEnd(const QTextBlock &block)
+{
+    const QTextLine last = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    return last.x() + last.horizontalAdvance();
+}
+
 struct Row
 {
     qreal width = 0; // of a whole row
@@ -213,7 +222,7 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     const Row row{width, margin, int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16};
 
     const bool wasLaidOut = laidOutHere(block);
-    const qreal endBefore = wasLaidOut ? rowEnd(block, margin) : -1;
+    const qreal endBefore = wasLaidOut ? laidOutRowEnd(block) : -1;
     const bool sharedBefore = SharesFirstRow(block);
 
     // Where the piece before ends its last row, the first words of this one
@@ -240,7 +249,7 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     if (ContinuesLine(block))
         setLineCount(previous);
 
-    const bool endMoved = !wasLaidOut || rowEnd(block, margin) != endBefore;
+    const bool endMoved = !wasLaidOut || laidOutRowEnd(block) != endBefore;
     const QTextBlock next = block.next();
     if (endMoved && ContinuesLine(next)) {
         // Marked to be laid out here again, its lines kept: cleared, Qt's

@@ -239,6 +239,11 @@ void TestAsQtsBox::rows_asQtsBox_data()
         << paragraphOf(SixPieces) << 517 << nearJoin(3, -6) << QString(45, u'\b');
     QTest::newRow("a word typed") << paragraphOf(SixPieces) << 517 << nearJoin(2, -24)
                                   << u"Булочная "_s;
+    // A letter before a run of letters with combining accents: the end of
+    // the first piece's last row moves, though its old lines measured in
+    // the new text end where the new ones do.
+    QTest::newRow("a letter typed before accented letters")
+        << u"e\u0301"_s.repeated(SixPieces / 2) << 885 << qsizetype(0) << u"ж"_s;
     QTest::newRow("a row typed") << paragraphOf(SixPieces) << 317 << nearJoin(1, -7)
                                  << u"Съешь же ещё этих мягких французских булок. "_s;
 }
