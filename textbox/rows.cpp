@@ -35,6 +35,16 @@ qreal caretX(const QTextCursor &cursor)
     return laidOut(block)->lineForTextPosition(at).cursorToX(at);
 }
 
+// The column a first move by rows keeps: where the caret is, but where
+// Qt's cursor keeps another, from when the caret was put there (the rows
+// laid out again since, for a new width), that one, as Qt's box does.
+qreal firstColumn(const QTextCursor &cursor)
+{
+    const qreal x = caretX(cursor);
+    const int kept = cursor.verticalMovementX();
+    return kept >= 0 && kept != int(x) ? qreal(kept) : x;
+}
+
 void moveInRow(QTextCursor &cursor, const Row &row, qreal x, QTextCursor::MoveMode mode)
 {
     cursor.setPosition(row.positionAt(x), mode);
@@ -160,7 +170,7 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal>
     // Every move by rows is taken here: Qt's keeps its column to a fraction
     // of a pixel, which its cursor tells only in whole pixels.
     if (!column)
-        column = caretX(cursor);
+        column = firstColumn(cursor);
     const Row target = down ? row.next() : row.previous();
     // Up in the first row, Down in the last, goes nowhere in Qt's box, but
     // with Shift selects to the start or the end.

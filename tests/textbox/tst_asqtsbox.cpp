@@ -194,6 +194,8 @@ private Q_SLOTS:
     void typedOverRows_caretInView_asQtsBox();
     void downFromAColumn_asQtsBox_data();
     void downFromAColumn_asQtsBox();
+    void downAfterANewWidth_asQtsBox_data();
+    void downAfterANewWidth_asQtsBox();
     void find_acrossJoins_asQtsBox_data();
     void find_acrossJoins_asQtsBox();
     void wrapModes_theBoxsOwn();
@@ -770,6 +772,38 @@ void TestAsQtsBox::downFromAColumn_asQtsBox()
         placeCaret(box, firstLine.size());
         for (int row = 0; row < 30; ++row) {
             QTest::keyClick(box, Qt::Key_Down, select ? Qt::ShiftModifier : Qt::NoModifier);
+            carets[i] << caretOffset(box);
+        }
+    }
+    QCOMPARE(carets[0], carets[1]);
+}
+
+void TestAsQtsBox::downAfterANewWidth_asQtsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width"); // after the click, at 517 px
+
+    QTest::newRow("prose, narrower") << paragraphOf(SixPieces) << 317;
+    QTest::newRow("prose, wider") << paragraphOf(SixPieces) << 803;
+    QTest::newRow("emoji, narrower") << u"😀"_s.repeated(300) << 135;
+}
+
+// The caret put somewhere, then the box made wider or narrower: Down keeps
+// the column the caret had where it was put, as in Qt's box, not the one
+// its row now gives it.
+void TestAsQtsBox::downAfterANewWidth_asQtsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    const Boxes boxes(text, 517);
+    QList<qsizetype> carets[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(300, 40), 1000);
+        box->resize(width, box->height());
+        for (int row = 0; row < 3; ++row) {
+            QTest::keyClick(box, Qt::Key_Down);
             carets[i] << caretOffset(box);
         }
     }
