@@ -26,24 +26,16 @@ int lastLine(const QTextBlock &block)
     return laidOut(block)->lineCount() - 1;
 }
 
-// Where the caret is in its row, to a fraction of a pixel, as Qt's cursor
-// keeps its column.
-qreal caretX(const QTextCursor &cursor)
+} // namespace
+
+qreal CaretX(const QTextCursor &cursor)
 {
     const QTextBlock block = cursor.block();
     const int at = cursor.position() - block.position();
     return laidOut(block)->lineForTextPosition(at).cursorToX(at);
 }
 
-// The column a first move by rows keeps: where the caret is, but where
-// Qt's cursor keeps another, from when the caret was put there (the rows
-// laid out again since, for a new width), that one, as Qt's box does.
-qreal firstColumn(const QTextCursor &cursor)
-{
-    const qreal x = caretX(cursor);
-    const int kept = cursor.verticalMovementX();
-    return kept >= 0 && kept != int(x) ? qreal(kept) : x;
-}
+namespace {
 
 void moveInRow(QTextCursor &cursor, const Row &row, qreal x, QTextCursor::MoveMode mode)
 {
@@ -170,7 +162,7 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal>
     // Every move by rows is taken here: Qt's keeps its column to a fraction
     // of a pixel, which its cursor tells only in whole pixels.
     if (!column)
-        column = firstColumn(cursor);
+        column = CaretX(cursor);
     const Row target = down ? row.next() : row.previous();
     // Up in the first row, Down in the last, goes nowhere in Qt's box, but
     // with Shift selects to the start or the end.

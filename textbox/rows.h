@@ -57,6 +57,10 @@ private:
     QList<Part> m_parts;
 };
 
+// Where the caret is in its row, to a fraction of a pixel, as Qt's cursor
+// keeps its column.
+qreal CaretX(const QTextCursor &cursor);
+
 // Does what `event` asks where it moves the caret by rows: Up and Down
 // (with or without Shift) always, at the `column` the moves keep (set from
 // the caret's place by the first of them); Home and End where Qt's move,

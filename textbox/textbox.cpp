@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -229,6 +230,22 @@ void TextBox::ensureCursorVisible()
         if (rows->value() == before)
             return; // at the top or the bottom already
     }
+}
+
+void TextBox::resizeEvent(QResizeEvent *event)
+{
+    // Qt's cursor keeps the column the caret had where a click put it, in
+    // the rows of the width then: the first move by rows after a new width
+    // starts from there, not from where the new rows put the caret.
+    const int position = textCursor().position();
+    const int revision = document()->revision();
+    const auto at = [&](const RowColumn &column) {
+        return column.x && column.position == position && column.revision == revision;
+    };
+    if (event->oldSize().width() != event->size().width() && !at(m_rowColumn)
+        && at(m_clickedColumn))
+        m_rowColumn = m_clickedColumn;
+    QPlainTextEdit::resizeEvent(event);
 }
 
 void TextBox::paintEvent(QPaintEvent *event)

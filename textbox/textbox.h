@@ -110,6 +110,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Its wrap is its own (see wordWrapMode): not to be changed.
@@ -200,6 +201,8 @@ private:
         int revision = -1;
     };
     RowColumn m_rowColumn;
+    // Where the last click put the caret, and its column there.
+    RowColumn m_clickedColumn;
     // Since the last double click, and where it was, to tell a triple
     // click as Qt does: a press near it, soon after.
     QElapsedTimer m_sinceDoubleClick;
