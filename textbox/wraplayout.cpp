@@ -17,6 +17,47 @@ namespace {
 // The wrap a laid-out block keeps as its option: it marks the layouts made
 // here, as against Qt's own (WrapAnywhere) that must be redone.
 constexpr QTextOption::WrapMode OwnWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+// The wrap that marks a piece laid out here whose rows may be laid out
+// against rows that are no more: a piece before it in its line is to be
+// laid out again. It is, first, before this one is taken as it is.
+constexpr QTextOption::WrapMode MaybeStale = QTextOption::ManualWrap;
+
+// The pieces laid out before one far into a line, at most. Laying out takes
+// time by the character, so they are counted in characters.
+constexpr qsizetype MostPiecesBefore = 32 * 1024 / PieceLength;
+
+void markWrap(const QTextBlock &block, QTextOption::WrapMode mode)
+{
+    QTextOption option = block.layout()->textOption();
+    option.setWrapMode(mode);
+    block.layout()->setTextOption(option);
+}
+
+QTextOption::WrapMode wrapOf(const QTextBlock &block)
+{
+    return block.layout()->textOption().wrapMode();
+}
+
+// The pieces of the line after `block` that are laid out here, as many as
+// a walk back reaches, marked to be looked at again: they were laid out
+// against `block` as it was.
+void markMaybeStale(QTextBlock block)
+{
+    for (qsizetype i = 0; i < MostPiecesBefore; ++i) {
+        block = block.next();
+        if (!ContinuesLine(block) || block.layout()->lineCount() == 0 || wrapOf(block) != OwnWrap)
+            return;
+        markWrap(block, MaybeStale);
+    }
+}
+
+// The pieces from `block` on marked MaybeStale, now known to be laid out
+// against the rows that are.
+void clearMaybeStale(QTextBlock block)
+{
+    for (; ContinuesLine(block) && wrapOf(block) == MaybeStale; block = block.next())
+        markWrap(block, OwnWrap);
+}
 
 // Whether the word at `from` certainly does not fit on a line: no break
 // opportunity within `scanLength` characters, more than a line holds. Looks
@@ -154,16 +195,16 @@ void WrapLayout::ensureLaidOut(const QTextBlock &block)
 {
     if (laidOutHere(block))
         return;
-    // Laying out takes time by the character, so the pieces walked back are
-    // counted in characters.
-    constexpr qsizetype MostPiecesBefore = 32 * 1024 / PieceLength;
     QTextBlock first = block;
     for (qsizetype i = 0;
          i < MostPiecesBefore && ContinuesLine(first) && !laidOutHere(first.previous()); ++i)
         first = first.previous();
     Change change;
+    // One laid out again that ends where it did leaves those after it as
+    // they are.
     for (QTextBlock piece = first;; piece = piece.next()) {
-        change |= layOut(piece);
+        if (!laidOutHere(piece))
+            change |= layOut(piece);
         if (piece == block)
             break;
     }
@@ -254,9 +295,10 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     if (endMoved && ContinuesLine(next)) {
         // Marked to be laid out here again, its lines kept: cleared, Qt's
         // layout would lay it out its own way first wherever it looks.
-        QTextOption stale = next.layout()->textOption();
-        stale.setWrapMode(QTextOption::WrapAnywhere);
-        next.layout()->setTextOption(stale);
+        markWrap(next, QTextOption::WrapAnywhere);
+        markMaybeStale(next);
+    } else {
+        clearMaybeStale(next);
     }
     // The view's scroll range counts the rows of its last screen, which a
     // shared row changes.

@@ -196,6 +196,8 @@ private Q_SLOTS:
     void downFromAColumn_asQtsBox();
     void downAfterANewWidth_asQtsBox_data();
     void downAfterANewWidth_asQtsBox();
+    void endAfterAnEditAtTheStart_asQtsBox_data();
+    void endAfterAnEditAtTheStart_asQtsBox();
     void find_acrossJoins_asQtsBox_data();
     void find_acrossJoins_asQtsBox();
     void wrapModes_theBoxsOwn();
@@ -806,6 +808,40 @@ void TestAsQtsBox::downAfterANewWidth_asQtsBox()
             QTest::keyClick(box, Qt::Key_Down);
             carets[i] << caretOffset(box);
         }
+    }
+    QCOMPARE(carets[0], carets[1]);
+}
+
+void TestAsQtsBox::endAfterAnEditAtTheStart_asQtsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed"); // at the start
+
+    const QString unbroken(40 * PieceLength, u'ж');
+    QTest::newRow("a letter before an unbroken line") << unbroken << u"ж"_s;
+    QTest::newRow("a space before an unbroken line") << unbroken << u" "_s;
+    QTest::newRow("a letter before prose") << paragraphOf(40 * PieceLength) << u"ж"_s;
+}
+
+// An edit at the start of a long line moves its rows down to its end (in
+// an unbroken line every one): Ctrl+End, then Home, finds the last row
+// where Qt's box has it, though none of the rows between was shown.
+void TestAsQtsBox::endAfterAnEditAtTheStart_asQtsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    const Boxes boxes(text, 317);
+    QList<qsizetype> carets[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        placeCaret(box, 0);
+        typeText(box, typed);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Home);
+        carets[i] << caretOffset(box);
+        QTest::keyClick(box, Qt::Key_Up);
+        carets[i] << caretOffset(box);
     }
     QCOMPARE(carets[0], carets[1]);
 }
