@@ -237,15 +237,16 @@ void TextBox::resizeEvent(QResizeEvent *event)
     // Qt's cursor keeps the column the caret had where a click put it, in
     // the rows of the width then: the first move by rows after a new width
     // starts from there, not from where the new rows put the caret.
-    const int position = textCursor().position();
-    const int revision = document()->revision();
-    const auto at = [&](const RowColumn &column) {
-        return column.x && column.position == position && column.revision == revision;
-    };
-    if (event->oldSize().width() != event->size().width() && !at(m_rowColumn)
-        && at(m_clickedColumn))
+    if (event->oldSize().width() != event->size().width() && !holds(m_rowColumn)
+        && holds(m_clickedColumn))
         m_rowColumn = m_clickedColumn;
     QPlainTextEdit::resizeEvent(event);
+}
+
+bool TextBox::holds(const RowColumn &column) const
+{
+    return column.x && column.position == textCursor().position()
+        && column.revision == document()->revision();
 }
 
 void TextBox::paintEvent(QPaintEvent *event)

@@ -203,6 +203,9 @@ private:
     RowColumn m_rowColumn;
     // Where the last click put the caret, and its column there.
     RowColumn m_clickedColumn;
+    // Whether `column` is kept still: the caret where it was noted, and the
+    // text as it was.
+    bool holds(const RowColumn &column) const;
     // Since the last double click, and where it was, to tell a triple
     // click as Qt does: a press near it, soon after.
     QElapsedTimer m_sinceDoubleClick;

@@ -154,8 +154,7 @@ void TextBox::takeKey(QKeyEvent *event)
     // The column moves by rows keep lasts while they follow one another,
     // keys that leave the caret alone between them.
     const bool byRows = IsRowMove(event);
-    if ((!byRows && !LeavesCaret(event)) || cursor.position() != m_rowColumn.position
-        || document()->revision() != m_rowColumn.revision)
+    if ((!byRows && !LeavesCaret(event)) || !holds(m_rowColumn))
         m_rowColumn.x.reset();
     if (MoveByRow(cursor, event, m_rowColumn.x) || KeyAtJoin(cursor, event, overwriteMode())) {
         setTextCursor(cursor);

@@ -89,8 +89,7 @@ bool mayWrapBetween(const QString &before, const QString &after)
 
 bool laidOutHere(const QTextBlock &block)
 {
-    const QTextLayout *layout = block.layout();
-    return layout->lineCount() > 0 && layout->textOption().wrapMode() == OwnWrap;
+    return block.layout()->lineCount() > 0 && wrapOf(block) == OwnWrap;
 }
 
 // Where the last row of a laid-out block ends, from the row's start,
