@@ -17,10 +17,15 @@ namespace {
 // The wrap a laid-out block keeps as its option: it marks the layouts made
 // here, as against Qt's own (WrapAnywhere) that must be redone.
 constexpr QTextOption::WrapMode OwnWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+// The wrap that marks a piece laid out here against rows of the piece before
+// it that are no more: it is to be laid out again.
+constexpr QTextOption::WrapMode Stale = QTextOption::WordWrap;
 // The wrap that marks a piece laid out here whose rows may be laid out
 // against rows that are no more: a piece before it in its line is to be
 // laid out again. It is, first, before this one is taken as it is.
 constexpr QTextOption::WrapMode MaybeStale = QTextOption::ManualWrap;
+// Qt's own layout uses the document's wrap, WrapAnywhere, which no layout
+// here keeps.
 
 // The pieces laid out before one far into a line, at most. Laying out takes
 // time by the character, so they are counted in characters.
@@ -90,6 +95,13 @@ bool mayWrapBetween(const QString &before, const QString &after)
 bool laidOutHere(const QTextBlock &block)
 {
     return block.layout()->lineCount() > 0 && wrapOf(block) == OwnWrap;
+}
+
+// Whether `block`'s lines were laid out here, if maybe against rows that are
+// no more.
+bool linesLaidOutHere(const QTextBlock &block)
+{
+    return block.layout()->lineCount() > 0 && wrapOf(block) != QTextOption::WrapAnywhere;
 }
 
 // Where the last row of a laid-out block ends, from the row's start,
@@ -261,7 +273,8 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     const qreal averageWidth = qMax(QFontMetricsF(doc->defaultFont()).averageCharWidth(), qreal(1));
     const Row row{width, margin, int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16};
 
-    const bool wasLaidOut = laidOutHere(block);
+    // A stale piece's rows end where those after it were laid out against.
+    const bool wasLaidOut = linesLaidOutHere(block);
     const qreal endBefore = wasLaidOut ? laidOutRowEnd(block) : -1;
     const bool sharedBefore = SharesFirstRow(block);
 
@@ -294,7 +307,7 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     if (endMoved && ContinuesLine(next)) {
         // Marked to be laid out here again, its lines kept: cleared, Qt's
         // layout would lay it out its own way first wherever it looks.
-        markWrap(next, QTextOption::WrapAnywhere);
+        markWrap(next, Stale);
         markMaybeStale(next);
     } else {
         clearMaybeStale(next);
