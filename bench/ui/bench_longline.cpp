@@ -8,7 +8,8 @@
 //   characters in short lines;
 // - opening and showing a 10 MB page that is one line, against the same
 //   bytes in 120,000 lines, the peak memory of each, and the time until
-//   each is all in;
+//   each is all in (each in a process of its own, opened there once before,
+//   so that neither reuses memory the other freed);
 // - opening a 64 MB page that is one line: time and peak memory.
 // - opening a 64 MB page that is one line of ASCII: time and peak memory,
 //   and the time until it is all in, per character against the 10 MB line;
@@ -230,6 +231,21 @@ Cost openHugeLine(const QString &path, const QString &body, const char *what)
     return opening;
 }
 
+constexpr char OpenArgument[] = "--open";
+
+// The second opening of the page at `path` in a process of its own: the
+// first loads what any page needs, and the peak is then this page's own.
+Cost openApart(const QString &path)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(OpenArgument), path});
+    process.waitForFinished(-1);
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toLongLong(),
+            figures.value(2).toDouble()};
+}
+
 constexpr char PasteArgument[] = "--paste-into";
 
 // Ctrl+V of 120,000 lines of a page (4.3 MB) into an empty box, to the
@@ -277,6 +293,14 @@ int main(int argc, char **argv)
         std::printf("%.1f %lld\n", pasting.milliseconds, pasting.peakBytes);
         return 0;
     }
+    if (argc == 3 && qstrcmp(argv[1], OpenArgument) == 0) {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        openAndShow(path);
+        const Cost opening = openAndShow(path);
+        std::printf("%.1f %lld %.1f\n", opening.milliseconds, opening.peakBytes,
+                    opening.fillMilliseconds);
+        return 0;
+    }
 
     const QString unbroken(LineLength, u'ж');
     const QString spaced = spacedLine(LineLength);
@@ -322,7 +346,7 @@ int main(int argc, char **argv)
         broken[at] = u'\n';
     page::WritePage(lines, pageOf(broken));
     const auto [openLong, openLines] =
-        inTurn([&] { return openAndShow(oneLine); }, [&] { return openAndShow(lines); });
+        inTurn([&] { return openApart(oneLine); }, [&] { return openApart(lines); });
     std::printf("open and show 10 MB: %.0f ms and %.0f MB as one line, %.0f ms and %.0f MB in "
                 "120,000 lines; all in after %.0f ms and %.0f ms\n",
                 openLong.time(), openLong.peakMegabytes(), openLines.time(),
