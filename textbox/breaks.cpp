@@ -150,6 +150,10 @@ void BreakKeeper::restore() const
 
 void RemoveKeepingBreaks(QTextCursor &cursor)
 {
+    // An edit block of nothing is an edit all the same: the user's last
+    // step would take it for one that goes on from it.
+    if (!cursor.hasSelection())
+        return;
     const BreakKeeper keeper(cursor);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
