@@ -25,6 +25,14 @@ bool ChangesText(const QKeyEvent *event)
     return EditsSelection(event);
 }
 
+bool OnlyRemoves(const QKeyEvent *event)
+{
+    return IsBackspace(event) || event->matches(QKeySequence::Delete)
+        || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::DeleteStartOfWord)
+        || event->matches(QKeySequence::DeleteEndOfWord)
+        || event->matches(QKeySequence::DeleteEndOfLine);
+}
+
 bool IsBackspace(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);

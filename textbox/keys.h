@@ -14,6 +14,10 @@ bool EditsSelection(const QKeyEvent *event);
 // Whether `event` would change the text (a read-only box ignores it).
 bool ChangesText(const QKeyEvent *event);
 
+// Whether `event` would only take text out: Backspace, Delete, a cut, a
+// word's or a line's deletion.
+bool OnlyRemoves(const QKeyEvent *event);
+
 // Backspace as Qt's box takes it, with or without Shift.
 bool IsBackspace(const QKeyEvent *event);
 // Whether `event` types text.

@@ -125,8 +125,8 @@ std::optional<qsizetype> TextBox::caretAfterStep(const UndoSteps::Step &step, bo
     // it, a run merged here): it goes where Qt's box leaves it. Redone,
     // where the edit left it; undone, after removed text put back, where
     // typed text was taken out.
-    const bool replaced =
-        step.edit == UndoSteps::Edit::Other || step.edit == UndoSteps::Edit::Insertion;
+    const bool replaced = step.edit == UndoSteps::Edit::Other
+        || step.edit == UndoSteps::Edit::Deletion || step.edit == UndoSteps::Edit::Insertion;
     if (step.caret < 0 || (undo && (step.documentSteps < 2 || replaced)))
         return std::nullopt;
     if (!undo)
@@ -317,7 +317,7 @@ void TextBox::cut()
 void TextBox::removeSelection()
 {
     spanJoinsOfSelection();
-    asUserStep(UndoSteps::Edit::Other, false, [this] {
+    asUserStep(UndoSteps::Edit::Deletion, false, [this] {
         QTextCursor cursor = textCursor();
         RemoveKeepingBreaks(cursor);
         setTextCursor(cursor);
@@ -457,8 +457,8 @@ void TextBox::replaceText(int from, int to, QStringView text)
         }
         setTextCursor(cursor);
     };
-    asUserStep(text.isEmpty() ? UndoSteps::Edit::Other : UndoSteps::Edit::Insertion, false, replace,
-               from == to ? offsetOf(from) : -1);
+    asUserStep(text.isEmpty() ? UndoSteps::Edit::Deletion : UndoSteps::Edit::Insertion, false,
+               replace, from == to ? offsetOf(from) : -1);
     // As after a paste: the view follows the caret once the pieces are
     // joined again.
     ensureCursorVisible();

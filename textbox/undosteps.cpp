@@ -43,18 +43,19 @@ UndoSteps::Edit UndoSteps::EditBy(const QKeyEvent *event, const QTextCursor &cur
         return cursor.hasSelection() ? Edit::Insertion : Edit::Typing;
     if (event->matches(QKeySequence::Paste))
         return Edit::Insertion;
+    const Edit otherwise = OnlyRemoves(event) ? Edit::Deletion : Edit::Other;
     if (cursor.hasSelection())
-        return Edit::Other;
+        return otherwise;
     const QTextBlock block = cursor.block();
     if (IsBackspace(event))
         return cursor.atBlockStart() && !ContinuesLine(block) && block.previous().isValid()
-            ? Edit::Other
+            ? Edit::Deletion
             : Edit::Removal;
     if (event->matches(QKeySequence::Delete))
         return cursor.atBlockEnd() && block.next().isValid() && !ContinuesLine(block.next())
-            ? Edit::Other
+            ? Edit::Deletion
             : Edit::Removal;
-    return Edit::Other;
+    return otherwise;
 }
 
 void UndoSteps::beforeEdit(qsizetype caret, qsizetype length, qsizetype insertionAt)
@@ -107,6 +108,11 @@ bool UndoSteps::goesOn(const Step &last, Edit edit, qsizetype caret, qsizetype r
     return caret == last.caret || caret + removed == last.caret;
 }
 
+bool UndoSteps::OnlyRemoved(const Step &step)
+{
+    return step.edit == Edit::Removal || step.edit == Edit::Deletion;
+}
+
 UndoSteps::Step UndoSteps::undo()
 {
     if (m_undo.isEmpty())
@@ -115,8 +121,7 @@ UndoSteps::Step UndoSteps::undo()
     // Typing goes on with the typing or the insertion before only where the
     // step undone put no text in: else it no longer follows that one's
     // last character where Qt's document keeps them.
-    if (m_redo.last().edit != Edit::Removal && !m_undo.isEmpty()
-        && m_undo.last().edit != Edit::Removal)
+    if (!OnlyRemoved(m_redo.last()) && !m_undo.isEmpty() && !OnlyRemoved(m_undo.last()))
         m_undo.last().metJoin = false;
     return m_redo.last();
 }

@@ -27,10 +27,11 @@ public:
 
     // Qt merges a Delete into Backspaces where it goes on from them, and
     // the other way round: both are removals. A removal of a line break is
-    // none: Qt never merges it. An insertion (typing over a selection, a
-    // paste) is a step of its own, which typing after it goes on where the
+    // none: Qt never merges it, nor any other deletion (of a selection, a
+    // word, a line's end). An insertion (typing over a selection, a paste)
+    // is a step of its own, which typing after it goes on where the
     // insertion ended with a character.
-    enum class Edit { Typing, Insertion, Removal, Other };
+    enum class Edit { Typing, Insertion, Removal, Deletion, Other };
     static Edit EditBy(const QKeyEvent *event, const QTextCursor &cursor);
 
     // Before an edit, with the caret's offset in the text, the text's
@@ -61,6 +62,7 @@ public:
     Step redo();
 
 private:
+    static bool OnlyRemoved(const Step &step);
     bool goesOn(const Step &last, Edit edit, qsizetype caret, qsizetype removed) const;
 
     const QTextDocument *m_document;

@@ -150,7 +150,8 @@ void placeCaret(QPlainTextEdit *box, qsizetype offset)
 
 // At `offset`: each character of `keys` typed, but for \b (Backspace), \x7f
 // (Delete), \x1b (Left, then Right: the caret where it was, but typing no
-// longer goes on) and ← (Left).
+// longer goes on), ← (Left), ⇚ (Ctrl+Shift+Left), ⇤ (Ctrl+Home), ⌫
+// (Ctrl+Backspace) and ↶ (Ctrl+Z).
 void edit(QPlainTextEdit *box, qsizetype offset, const QString &keys)
 {
     box->setFocus();
@@ -165,6 +166,16 @@ void edit(QPlainTextEdit *box, qsizetype offset, const QString &keys)
             QTest::keyClick(box, Qt::Key_Right);
         } else if (c == u'←') {
             QTest::keyClick(box, Qt::Key_Left);
+        } else if (c == u'⇚') {
+            QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (c == u'⇛') {
+            QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (c == u'⇤') {
+            QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        } else if (c == u'⌫') {
+            QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
+        } else if (c == u'↶') {
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
         } else {
             typeText(box, QString(c));
         }
@@ -424,7 +435,7 @@ void TestAsQtsBox::undoSteps_asQtsBox_data()
     QTest::addColumn<qsizetype>("at");
     QTest::addColumn<QString>("keys");
 
-    QTest::newRow("1,700 characters typed") << qsizetype(300) << paragraphOf(1700);
+    QTest::newRow("1,700 characters typed") << SixPieces / 10 << paragraphOf(1700);
     QTest::newRow("12 Backspaces across a join") << nearJoin(1, 5) << QString(12, u'\b');
     QTest::newRow("12 Deletes across a join") << nearJoin(1, -7) << QString(12, u'\x7f');
     QTest::newRow("Backspaces, then typing") << nearJoin(1, 5) << u"\b\b\b\bтекст"_s;
@@ -440,6 +451,15 @@ void TestAsQtsBox::undoSteps_asQtsBox_data()
         << nearJoin(1, -7) << QString(mostOfAPiece, u'\x7f');
     QTest::newRow("most of a piece Deleted, then one more a character to the left")
         << nearJoin(1, -7) << QString(mostOfAPiece, u'\x7f') + u"←\x7f"_s;
+    // Backspaces across a join, then (Ctrl+Home) a word deleted where there
+    // is none: the Delete after it is a step of its own.
+    QTest::newRow("Backspaces across a join, nothing deleted, Delete")
+        << nearJoin(1, 5) << QString(12, u'\b') + u"⇤⌫\x7f"_s;
+    // Words typed over (pieces are joined), a word deleted and that undone:
+    // a deletion puts no text back in, so the typing after it goes on with
+    // the typing before it, as in Qt's box.
+    QTest::newRow("words typed over, Ctrl+Backspace undone, typing")
+        << qsizetype(0) << QString(PieceLength / 6, u'⇛') + u"x⌫↶ещё"_s;
 }
 
 // Undo steps back as many times as in Qt's box to the text before, and
