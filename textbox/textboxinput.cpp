@@ -152,9 +152,11 @@ void TextBox::takeKey(QKeyEvent *event)
         setTextCursor(cursor);
     }
     // The column moves by rows keep lasts while they follow one another,
-    // keys that leave the caret alone between them.
+    // keys that leave the caret alone between them. Qt's page moves are
+    // moves by rows that keep it too.
     const bool byRows = IsRowMove(event);
-    if ((!byRows && !LeavesCaret(event)) || !holds(m_rowColumn))
+    const bool byPage = IsPageMove(event);
+    if ((!byRows && !byPage && !LeavesCaret(event)) || !holds(m_rowColumn))
         m_rowColumn.x.reset();
     if (MoveByRow(cursor, event, m_rowColumn.x) || KeyAtJoin(cursor, event, overwriteMode())) {
         setTextCursor(cursor);
@@ -169,10 +171,11 @@ void TextBox::takeKey(QKeyEvent *event)
         keeper = BreakKeeper(textCursor());
     }
     const int before = textCursor().position();
+    const qreal column = byPage ? m_rowColumn.x.value_or(CaretX(textCursor())) : 0;
     const bool collapses = textCursor().hasSelection() && !(event->modifiers() & Qt::ShiftModifier);
     QPlainTextEdit::keyPressEvent(event);
     keeper.restore();
-    if (IsCharacterMove(event) || IsPageMove(event)) {
+    if (IsCharacterMove(event) || byPage) {
         cursor = textCursor();
         if (IsCharacterMove(event))
             StepOverJoin(cursor, before, collapses);
@@ -180,6 +183,8 @@ void TextBox::takeKey(QKeyEvent *event)
             KeepRowX(cursor);
         setTextCursor(cursor);
     }
+    if (byPage)
+        m_rowColumn = {column, textCursor().position(), document()->revision()};
 }
 
 void TextBox::spanJoinsOfSelection()

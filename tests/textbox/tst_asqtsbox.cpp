@@ -226,6 +226,8 @@ private Q_SLOTS:
     void typedOverBreaksOfEveryForm_oneStep_asQtsBox();
     void keysThatLeaveTheCaret_keepTheColumn_asQtsBox_data();
     void keysThatLeaveTheCaret_keepTheColumn_asQtsBox();
+    void pageMoves_keepTheColumn_asQtsBox_data();
+    void pageMoves_keepTheColumn_asQtsBox();
 };
 
 void TestAsQtsBox::rows_asQtsBox_data()
@@ -1024,6 +1026,41 @@ void TestAsQtsBox::keysThatLeaveTheCaret_keepTheColumn_asQtsBox()
             carets[i] << caretOffset(box);
             if (row == 1)
                 QTest::keySequence(box, between);
+        }
+    }
+    QCOMPARE(carets[0], carets[1]);
+}
+
+void TestAsQtsBox::pageMoves_keepTheColumn_asQtsBox_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+
+    const QKeyCombination up(Qt::Key_Up), down(Qt::Key_Down);
+    const QKeyCombination pageUp(Qt::Key_PageUp), pageDown(Qt::Key_PageDown);
+    QTest::newRow("Page Up to the first row, Down")
+        << QList<QKeyCombination>{pageUp, down, down, down};
+    QTest::newRow("Shift+Page Up, Up, Down")
+        << QList<QKeyCombination>{Qt::ShiftModifier | Qt::Key_PageUp, up, down, down};
+    QTest::newRow("Down through a short line, Page Down, Up")
+        << QList<QKeyCombination>{down, down, pageDown, up, up};
+    QTest::newRow("Page Down, Page Up, Down")
+        << QList<QKeyCombination>{pageDown, pageUp, down, down};
+}
+
+// Page Up and Page Down keep the column as Down and Up do: the moves by
+// rows after them go on from it, as in Qt's box.
+void TestAsQtsBox::pageMoves_keepTheColumn_asQtsBox()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    const Boxes boxes(u"один\nдва\nодинодин\nж\nдваa\nодинодин"_s, 300);
+    QList<qsizetype> carets[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit *box = boxes.boxes().at(i);
+        box->setFocus();
+        placeCaret(box, 16); // after the third line's "одинод"
+        for (const QKeyCombination key : keys) {
+            QTest::keyClick(box, key.key(), key.keyboardModifiers());
+            carets[i] << caretOffset(box);
         }
     }
     QCOMPARE(carets[0], carets[1]);
