@@ -167,8 +167,11 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal>
     // Up in the first row, Down in the last, goes nowhere in Qt's box, but
     // with Shift selects to the start or the end.
     if (!target.isValid()) {
-        if (select)
+        if (select) {
             cursor.movePosition(down ? QTextCursor::End : QTextCursor::Start, mode);
+            // A move to the end, for Qt: the column is the caret's there.
+            column = CaretX(cursor);
+        }
         return true;
     }
     moveInRow(cursor, target, *column, mode);

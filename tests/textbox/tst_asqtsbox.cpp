@@ -226,8 +226,8 @@ private Q_SLOTS:
     void typedOverBreaksOfEveryForm_oneStep_asQtsBox();
     void keysThatLeaveTheCaret_keepTheColumn_asQtsBox_data();
     void keysThatLeaveTheCaret_keepTheColumn_asQtsBox();
-    void pageMoves_keepTheColumn_asQtsBox_data();
-    void pageMoves_keepTheColumn_asQtsBox();
+    void columnAfterMoves_asQtsBox_data();
+    void columnAfterMoves_asQtsBox();
 };
 
 void TestAsQtsBox::rows_asQtsBox_data()
@@ -1031,12 +1031,13 @@ void TestAsQtsBox::keysThatLeaveTheCaret_keepTheColumn_asQtsBox()
     QCOMPARE(carets[0], carets[1]);
 }
 
-void TestAsQtsBox::pageMoves_keepTheColumn_asQtsBox_data()
+void TestAsQtsBox::columnAfterMoves_asQtsBox_data()
 {
     QTest::addColumn<QList<QKeyCombination>>("keys");
 
     const QKeyCombination up(Qt::Key_Up), down(Qt::Key_Down);
     const QKeyCombination pageUp(Qt::Key_PageUp), pageDown(Qt::Key_PageDown);
+    // Page Up and Page Down keep the column as Down and Up do.
     QTest::newRow("Page Up to the first row, Down")
         << QList<QKeyCombination>{pageUp, down, down, down};
     QTest::newRow("Shift+Page Up, Up, Down")
@@ -1045,11 +1046,19 @@ void TestAsQtsBox::pageMoves_keepTheColumn_asQtsBox_data()
         << QList<QKeyCombination>{down, down, pageDown, up, up};
     QTest::newRow("Page Down, Page Up, Down")
         << QList<QKeyCombination>{pageDown, pageUp, down, down};
+    // Shift+Down in the last row selects to the end, Shift+Up in the first
+    // to the start: the column is then the caret's there.
+    const QKeyCombination selectDown(Qt::ShiftModifier | Qt::Key_Down);
+    const QKeyCombination selectUp(Qt::ShiftModifier | Qt::Key_Up);
+    QTest::newRow("Shift+Down to the end, Up")
+        << QList<QKeyCombination>{selectDown, selectDown, selectDown, selectDown, up, up, up};
+    QTest::newRow("Shift+Up to the start, Down")
+        << QList<QKeyCombination>{selectUp, selectUp, selectUp, down, down};
 }
 
-// Page Up and Page Down keep the column as Down and Up do: the moves by
-// rows after them go on from it, as in Qt's box.
-void TestAsQtsBox::pageMoves_keepTheColumn_asQtsBox()
+// After each move, the caret where Qt's box puts it: the moves by rows go
+// on from the column the moves before left them.
+void TestAsQtsBox::columnAfterMoves_asQtsBox()
 {
     QFETCH(QList<QKeyCombination>, keys);
     const Boxes boxes(u"один\nдва\nодинодин\nж\nдваa\nодинодин"_s, 300);
