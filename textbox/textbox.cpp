@@ -234,12 +234,11 @@ void TextBox::ensureCursorVisible()
 
 void TextBox::resizeEvent(QResizeEvent *event)
 {
-    // Qt's cursor keeps the column the caret had where a click put it, in
-    // the rows of the width then: the first move by rows after a new width
+    // Qt's cursor keeps the column the caret had where it was put, in the
+    // rows of the width then: the first move by rows after a new width
     // starts from there, not from where the new rows put the caret.
-    if (event->oldSize().width() != event->size().width() && !holds(m_rowColumn)
-        && holds(m_clickedColumn))
-        m_rowColumn = m_clickedColumn;
+    if (event->oldSize().width() != event->size().width() && !holds(m_rowColumn))
+        m_rowColumn = {CaretX(textCursor()), textCursor().position(), document()->revision()};
     QPlainTextEdit::resizeEvent(event);
 }
 

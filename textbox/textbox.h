@@ -201,8 +201,6 @@ private:
         int revision = -1;
     };
     RowColumn m_rowColumn;
-    // Where the last click put the caret, and its column there.
-    RowColumn m_clickedColumn;
     // Whether `column` is kept still: the caret where it was noted, and the
     // text as it was.
     bool holds(const RowColumn &column) const;

@@ -209,7 +209,6 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         caretWhereAimed(event->position().toPoint(),
                         event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
                                                                : QTextCursor::MoveAnchor);
-    m_clickedColumn = {CaretX(textCursor()), textCursor().position(), document()->revision()};
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());

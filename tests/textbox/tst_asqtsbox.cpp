@@ -806,10 +806,14 @@ void TestAsQtsBox::downAfterANewWidth_asQtsBox_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width"); // after the click, at 517 px
+    QTest::addColumn<bool>("thenLeft"); // the caret moved on from the click
 
-    QTest::newRow("prose, narrower") << paragraphOf(SixPieces) << 317;
-    QTest::newRow("prose, wider") << paragraphOf(SixPieces) << 803;
-    QTest::newRow("emoji, narrower") << u"😀"_s.repeated(300) << 135;
+    for (const bool thenLeft : {false, true}) {
+        const char *how = thenLeft ? ", then Left" : "";
+        QTest::addRow("prose, narrower%s", how) << paragraphOf(SixPieces) << 317 << thenLeft;
+        QTest::addRow("prose, wider%s", how) << paragraphOf(SixPieces) << 803 << thenLeft;
+        QTest::addRow("emoji, narrower%s", how) << u"😀"_s.repeated(300) << 135 << thenLeft;
+    }
 }
 
 // The caret put somewhere, then the box made wider or narrower: Down keeps
@@ -819,12 +823,15 @@ void TestAsQtsBox::downAfterANewWidth_asQtsBox()
 {
     QFETCH(QString, text);
     QFETCH(int, width);
+    QFETCH(bool, thenLeft);
     const Boxes boxes(text, 517);
     QList<qsizetype> carets[2];
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit *box = boxes.boxes().at(i);
         box->setFocus();
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(300, 40), 1000);
+        if (thenLeft)
+            QTest::keyClick(box, Qt::Key_Left);
         box->resize(width, box->height());
         for (int row = 0; row < 3; ++row) {
             QTest::keyClick(box, Qt::Key_Down);
