@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace textbox {
 
 namespace {
@@ -92,6 +94,35 @@ bool mayWrapBetween(const QString &before, const QString &after)
     return breaks.isAtBoundary();
 }
 
+// Where `text`, a piece's, begins its last word when that word goes on in
+// the pieces after it (where they meet is no place to wrap); else -1.
+int startOfWordGoingOn(const QTextBlock &piece, const QString &text)
+{
+    const QTextBlock next = piece.next();
+    if (!ContinuesLine(next) || mayWrapBetween(text, next.text()))
+        return -1;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    breaks.setPosition(text.size());
+    return int(std::max<qsizetype>(breaks.toPreviousBoundary(), 0));
+}
+
+// The rest of the last word of `piece` in the pieces after it, as far as
+// `most` characters.
+QString textGoingOn(const QTextBlock &piece, qsizetype most)
+{
+    QString rest;
+    for (QTextBlock next = piece.next(); ContinuesLine(next) && rest.size() < most;
+         next = next.next()) {
+        const QString text = next.text();
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        const qsizetype wordEnd = std::max<qsizetype>(breaks.toNextBoundary(), 0);
+        rest += QStringView(text).left(std::min(wordEnd, most - rest.size()));
+        if (wordEnd < text.size() || mayWrapBetween(text, next.next().text()))
+            break;
+    }
+    return rest;
+}
+
 bool laidOutHere(const QTextBlock &block)
 {
     return block.layout()->lineCount() > 0 && wrapOf(block) == OwnWrap;
@@ -128,12 +159,25 @@ struct Row
     int scanLength = 0; // see startsWithLongWord
 };
 
+// Where the lines of `layout` end, those before `end`.
+QList<int> lineEndsBefore(const QTextLayout &layout, int end)
+{
+    QList<int> ends;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.textStart() + line.textLength() < end)
+            ends << line.textStart() + line.textLength();
+    }
+    return ends;
+}
+
 // Lays out `text`'s lines in `layout`, the first from `start` in a row the
-// piece before has begun. False where the first line's text does not fit
-// there (then the row is not to be shared).
+// piece before has begun, a line that holds one of `ends` ending there.
+// False where the first line's text does not fit there (then the row is not
+// to be shared).
 bool layOutLines(QTextLayout *layout, const QString &text, QTextBoundaryFinder &breaks,
                  const Row &row, qreal start, const QTextOption &byWord,
-                 const QTextOption &anywhere, bool firstAnywhere)
+                 const QTextOption &anywhere, bool firstAnywhere, const QList<int> &ends)
 {
     qreal height = 0;
     bool fits = true;
@@ -155,6 +199,11 @@ bool layOutLines(QTextLayout *layout, const QString &text, QTextBoundaryFinder &
         const qreal indent = first ? start : 0;
         line.setLineWidth(row.width - indent);
         line.setPosition(QPointF(row.margin + indent, height));
+        // As wide as its text before the end, spaces and all (a space at a
+        // row's end takes no room), and a fraction of the next letter.
+        const auto end = std::upper_bound(ends.begin(), ends.end(), line.textStart());
+        if (end != ends.end() && *end < line.textStart() + line.textLength())
+            line.setLineWidth(line.cursorToX(*end) - line.x() + 0.5);
         // Its natural width holds trailing spaces only where they fit.
         if (first && start > 0 && line.naturalTextWidth() > row.width - start) {
             fits = false;
@@ -283,18 +332,35 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     // on broken; a word that does not fit, or that takes a row of its own,
     // starts the next row.
     const QTextBlock previous = block.previous();
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qreal start = 0;
     bool firstAnywhere = false;
     if (ContinuesLine(block) && laidOutHere(previous)) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
         const bool wordGoesOn = !mayWrapBetween(previous.text(), text);
         if (wordGoesOn || !startsWithLongWord(text, breaks, 0, row.scanLength))
             start = rowEnd(previous, margin);
         firstAnywhere = wordGoesOn;
     }
-    if (start >= width
-        || !layOutLines(layout, text, breaks, row, start, byWord, anywhere, firstAnywhere))
-        layOutLines(layout, text, breaks, row, 0, byWord, anywhere, false);
+    const auto layOutAs = [&](QTextLayout *into, const QString &what, const QList<int> &ends) {
+        QTextBoundaryFinder whatBreaks(QTextBoundaryFinder::Line, what);
+        if (start >= width
+            || !layOutLines(into, what, whatBreaks, row, start, byWord, anywhere, firstAnywhere,
+                            ends))
+            layOutLines(into, what, whatBreaks, row, 0, byWord, anywhere, false, ends);
+    };
+    layOutAs(layout, text, {});
+    // A last word that goes on in the next pieces wraps as in one block:
+    // the piece is laid out again to end its rows where it does with as
+    // much of the word as a row holds.
+    const int wordStart = startOfWordGoingOn(block, text);
+    if (wordStart > layout->lineAt(layout->lineCount() - 1).textStart()) {
+        const QString whole = text + textGoingOn(block, row.scanLength);
+        QTextLayout probe(whole, doc->defaultFont());
+        layOutAs(&probe, whole, {});
+        const QList<int> ends = lineEndsBefore(probe, int(text.size()));
+        if (ends != lineEndsBefore(*layout, int(text.size())))
+            layOutAs(layout, text, ends);
+    }
 
     const bool shares = SharesFirstRow(block);
     const int lineCount = doc->lineCount();

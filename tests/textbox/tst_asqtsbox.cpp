@@ -263,6 +263,13 @@ void TestAsQtsBox::rows_asQtsBox_data()
         << u"e\u0301"_s.repeated(SixPieces / 2) << 885 << qsizetype(0) << u"ж"_s;
     QTest::newRow("a row typed") << paragraphOf(SixPieces) << 317 << nearJoin(1, -7)
                                  << u"Съешь же ещё этих мягких французских булок. "_s;
+    // Words typed into a run with no place to wrap, a few letters before
+    // where its pieces meet: the run's rest is one word with those letters,
+    // which starts the next row as a whole.
+    for (const int width : {317, 517, 803})
+        QTest::addRow("words typed into an unbroken run, %d px", width)
+            << paragraphOf(PieceLength / 4) + QString(5000, u'ж') << width << nearJoin(1, -4)
+            << u" слово "_s;
 }
 
 // Down walks the rows from the first, End goes to each one's end, Page
