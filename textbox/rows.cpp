@@ -99,10 +99,14 @@ int Row::positionAt(qreal x, QTextLine::CursorPosition edge) const
     auto part = m_parts.cbegin();
     while (part + 1 != m_parts.cend() && lineOf(*(part + 1)).x() <= x)
         ++part;
-    const int position = part->block.position() + lineOf(*part).xToCursor(x, edge);
-    // Past the end of a row that wraps where a piece ends: where End puts
-    // the caret, as Qt's hit test does on any row that wraps.
-    return part + 1 == m_parts.cend() && position == end() ? endForCaret() : position;
+    const QTextBlock block = part->block;
+    const int position = block.position() + lineOf(*part).xToCursor(x, edge);
+    // Past the end of a row that wraps where a piece ends: before its last
+    // character, as Qt's hit test puts the caret on any row that wraps.
+    if (part + 1 == m_parts.cend() && position == end() && endsAtJoin())
+        return block.position()
+            + block.layout()->previousCursorPosition(position - block.position());
+    return position;
 }
 
 bool Row::endsAtJoin() const
@@ -131,7 +135,11 @@ int Row::endForCaret() const
     const bool wraps = last.line < lastLine(last.block) || endsAtJoin();
     const bool beforeSpace = wraps && rowEnd > last.block.position()
         && last.block.document()->characterAt(rowEnd - 1).isSpace();
-    return rowEnd - (beforeSpace ? 1 : 0);
+    if (beforeSpace)
+        return rowEnd - 1;
+    // Without a space, the end of a row that wraps is the start of the next,
+    // which here may begin the next piece.
+    return endsAtJoin() ? last.block.next().position() : rowEnd;
 }
 
 bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal> &column)

@@ -42,7 +42,8 @@ public:
                    QTextLine::CursorPosition edge = QTextLine::CursorBetweenCharacters) const;
     int start() const;
     int end() const;
-    // As Qt's End takes a row's end: before a space at which it wraps.
+    // As Qt's End takes a row's end: before a space at which it wraps, else
+    // where the next row starts.
     int endForCaret() const;
 
 private:
