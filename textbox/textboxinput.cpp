@@ -405,6 +405,16 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
         caretWhereAimed(event->position().toPoint(), QTextCursor::KeepAnchor);
 }
 
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool hadSelection = textCursor().hasSelection();
+    QPlainTextEdit::mouseReleaseEvent(event);
+    // A press in the selection, which might have dragged it away, puts the
+    // caret only now, at Qt's own hit, which a row of pieces can miss.
+    if (event->button() == Qt::LeftButton && hadSelection && !textCursor().hasSelection())
+        caretWhereAimed(event->position().toPoint(), QTextCursor::MoveAnchor);
+}
+
 void TextBox::caretWhereAimed(QPoint point, QTextCursor::MoveMode mode)
 {
     const int hit = cursorForPosition(point).position();

@@ -299,9 +299,17 @@ void TestAsQtsBox::rows_asQtsBox()
 void TestAsQtsBox::clicks_asQtsBox_data()
 {
     QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("editAt"); // then shown from there
+    QTest::addColumn<QString>("typed");
 
-    QTest::newRow("317 px") << 317;
-    QTest::newRow("517 px") << 517;
+    QTest::newRow("317 px") << 317 << paragraphOf(6000) << qsizetype(-1) << QString();
+    QTest::newRow("517 px") << 517 << paragraphOf(6000) << qsizetype(-1) << QString();
+    // Rows of a run with no place to wrap, one of which ends where two
+    // pieces meet (see rows_asQtsBox).
+    QTest::newRow("an unbroken run, 317 px")
+        << 317 << paragraphOf(PieceLength / 4) + QString(5000, u'ж') << nearJoin(1, -4)
+        << u" слово "_s;
 }
 
 // A click, a double click, a drag and a screen reader's line at points
@@ -309,9 +317,22 @@ void TestAsQtsBox::clicks_asQtsBox_data()
 void TestAsQtsBox::clicks_asQtsBox()
 {
     QFETCH(int, width);
-    const Boxes boxes(paragraphOf(6000), width);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, editAt);
+    QFETCH(QString, typed);
+    const Boxes boxes(text, width);
     QVERIFY(QTest::qWaitForWindowExposed(boxes.program.get()));
     QVERIFY(QTest::qWaitForWindowExposed(boxes.qts.get()));
+    if (editAt >= 0) {
+        for (QPlainTextEdit *box : boxes.boxes()) {
+            edit(box, editAt, typed);
+            // The rows about the fourth join in view.
+            placeCaret(box, nearJoin(4, 0));
+            box->ensureCursorVisible();
+        }
+        QCOMPARE(boxes.program->verticalScrollBar()->value(),
+                 boxes.qts->verticalScrollBar()->value());
+    }
     const int row = boxes.program->fontMetrics().lineSpacing();
     const int margin = int(boxes.program->document()->documentMargin());
     const int rightmost = boxes.program->viewport()->width() - 3;
