@@ -100,13 +100,16 @@ int Row::positionAt(qreal x, QTextLine::CursorPosition edge) const
     while (part + 1 != m_parts.cend() && lineOf(*(part + 1)).x() <= x)
         ++part;
     const QTextBlock block = part->block;
-    const int position = block.position() + lineOf(*part).xToCursor(x, edge);
-    // Past the end of a row that wraps where a piece ends: before its last
-    // character, as Qt's hit test puts the caret on any row that wraps.
-    if (part + 1 == m_parts.cend() && position == end() && endsAtJoin())
-        return block.position()
-            + block.layout()->previousCursorPosition(position - block.position());
-    return position;
+    const QTextLine line = lineOf(*part);
+    const int position = block.position() + line.xToCursor(x, edge);
+    if (part + 1 != m_parts.cend() || !endsAtJoin())
+        return position;
+    // A row that wraps where a piece ends, as Qt's hit test takes any row
+    // that wraps: past its end, before its last character; at its end, at
+    // the start of the next row.
+    if (x >= line.x() + line.naturalTextWidth())
+        return block.position() + block.layout()->previousCursorPosition(end() - block.position());
+    return position == end() ? block.next().position() : position;
 }
 
 bool Row::endsAtJoin() const
