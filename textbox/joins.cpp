@@ -7,7 +7,6 @@
 
 #include <QKeyEvent>
 
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -17,6 +16,13 @@
 namespace textbox {
 
 namespace {
+
+// Whether Qt's word moves and selections take `c` for punctuation that
+// parts words.
+bool IsWordSeparator(QChar c)
+{
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
 
 int endOf(const QTextBlock &block)
 {
@@ -188,15 +194,30 @@ int WordMove(const QTextDocument *document, int position, bool forward)
     });
 }
 
+// Qt's own start and end of a word (QTextCursor's StartOfWord, EndOfWord):
+// a run of characters between spaces and the punctuation Qt takes to part
+// words, or a run of that punctuation.
 int WordEdge(const QTextDocument *document, int position, bool forward)
 {
     return findInLine(document, position, forward, [&](const LineStretch &stretch) -> qsizetype {
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, stretch.text());
-        words.setPosition(stretch.offsetOf(position));
-        if (words.isAtBoundary())
-            return words.position();
-        const qsizetype edge = forward ? words.toNextBoundary() : words.toPreviousBoundary();
-        return edge < 0 ? (forward ? stretch.text().size() : 0) : edge;
+        const QString &text = stretch.text();
+        const int length = int(text.size());
+        int at = int(stretch.offsetOf(position));
+        const auto isSeparator = [&](int i) { return IsWordSeparator(text.at(i)); };
+        if (forward) {
+            if (at < length && isSeparator(at)) {
+                while (at < length && isSeparator(at))
+                    ++at;
+            } else {
+                while (at < length && !text.at(at).isSpace() && !isSeparator(at))
+                    ++at;
+            }
+            return at;
+        }
+        if (at == 0 || (at == length && (text.at(at - 1).isSpace() || isSeparator(at - 1))))
+            return at;
+        const QTextLayout layout(text);
+        return layout.previousCursorPosition(std::min(at + 1, length), QTextLayout::SkipWords);
     });
 }
 

@@ -305,6 +305,9 @@ void TestAsQtsBox::clicks_asQtsBox_data()
 
     QTest::newRow("317 px") << 317 << paragraphOf(6000) << qsizetype(-1) << QString();
     QTest::newRow("517 px") << 517 << paragraphOf(6000) << qsizetype(-1) << QString();
+    // A row of emoji is one word to Qt, however many pieces it takes.
+    QTest::newRow("emoji, 317 px")
+        << 317 << u"😀"_s.repeated(3 * PieceLength) << qsizetype(-1) << QString();
     // Rows of a run with no place to wrap, one of which ends where two
     // pieces meet (see rows_asQtsBox).
     QTest::newRow("an unbroken run, 317 px")
