@@ -283,12 +283,6 @@ void TestAsQtsBox::rows_asQtsBox()
     const Boxes boxes(text, width);
     QCOMPARE(boxes.program->viewport()->size(), boxes.qts->viewport()->size());
     if (editAt >= 0) {
-#ifdef Q_OS_WIN
-        // Its rows are a pixel less apart than the font's line spacing,
-        // which the drag below steps by: it ends on a row's edge, where the
-        // program draws a view scrolled into a piece a pixel off Qt's.
-        QSKIP("the drag ends on a row's edge, where the views are a pixel apart");
-#endif
         for (QPlainTextEdit *box : boxes.boxes())
             edit(box, editAt, typed);
         QCOMPARE(textOf(boxes.program.get()), textOf(boxes.qts.get()));
