@@ -189,12 +189,9 @@ bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal>
     return true;
 }
 
-void KeepRowX(QTextCursor &cursor)
+void KeepRowX(QTextCursor &cursor, qreal column)
 {
-    const Row row = Row::at(cursor.document(), cursor.position());
-    if (!row.isShared() || cursor.verticalMovementX() < 0)
-        return;
-    moveInRow(cursor, row, cursor.verticalMovementX(),
+    moveInRow(cursor, Row::at(cursor.document(), cursor.position()), column,
               cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 

@@ -70,8 +70,10 @@ qreal CaretX(const QTextCursor &cursor);
 // nothing done, for anything else.
 bool MoveByRow(QTextCursor &cursor, const QKeyEvent *event, std::optional<qreal> &column);
 
-// After Qt moved the caret by rows: in a row that pieces share, the caret
-// goes to the part under the column it keeps.
-void KeepRowX(QTextCursor &cursor);
+// After Qt moved the caret by rows: the caret goes where `column` falls in
+// the row it came to (Qt's cursor keeps the column to a fraction of a
+// pixel, but tells it in whole ones; and in a row that pieces share, it
+// finds its place in one piece's part of the row only).
+void KeepRowX(QTextCursor &cursor, qreal column);
 
 } // namespace textbox

@@ -175,12 +175,13 @@ void TextBox::takeKey(QKeyEvent *event)
     const bool collapses = textCursor().hasSelection() && !(event->modifiers() & Qt::ShiftModifier);
     QPlainTextEdit::keyPressEvent(event);
     keeper.restore();
-    if (IsCharacterMove(event) || byPage) {
+    // A page move that moved the caret went by rows to the one it is in.
+    if (IsCharacterMove(event) || (byPage && textCursor().position() != before)) {
         cursor = textCursor();
         if (IsCharacterMove(event))
             StepOverJoin(cursor, before, collapses);
         else
-            KeepRowX(cursor);
+            KeepRowX(cursor, column);
         setTextCursor(cursor);
     }
     if (byPage)

@@ -814,31 +814,44 @@ void TestAsQtsBox::typedOverRows_caretInView_asQtsBox()
 
 void TestAsQtsBox::downFromAColumn_asQtsBox_data()
 {
-    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("caret");
     QTest::addColumn<bool>("select");
+    QTest::addColumn<Qt::Key>("key");
 
-    for (const QString &firstLine : {u"ж"_s, u"жж"_s, u"<p>"_s, u"Съешь"_s}) {
-        QTest::addRow("from after %s", qPrintable(firstLine)) << firstLine << false;
-        QTest::addRow("from after %s, selecting", qPrintable(firstLine)) << firstLine << true;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        const char *by = key == Qt::Key_Down ? "" : ", by pages";
+        for (const QString &firstLine : {u"ж"_s, u"жж"_s, u"<p>"_s, u"Съешь"_s}) {
+            const QString text = firstLine + u"\n"_s + paragraphOf(SixPieces);
+            for (const bool select : {false, true})
+                QTest::addRow("from after %s%s%s", qPrintable(firstLine),
+                              select ? ", selecting" : "", by)
+                    << text << firstLine.size() << select << key;
+        }
+        // The column a letter into the line that goes on in the pieces.
+        QTest::addRow("from after ж in a long line, selecting%s", by)
+            << u"жж<p>"_s + paragraphOf(12 * PieceLength) << qsizetype(1) << true << key;
     }
 }
 
-// Down, row after row, from a column a fraction of a pixel into a
-// character: the caret at the same places in both boxes, the rows pieces
+// Down (or Page Down), row after row, from a column a fraction of a pixel
+// into a character: the caret at the same places in both boxes, the rows pieces
 // share among them. (Qt keeps its column to a fraction of a pixel; its
 // cursor tells it only in whole ones.)
 void TestAsQtsBox::downFromAColumn_asQtsBox()
 {
-    QFETCH(QString, firstLine);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, caret);
     QFETCH(bool, select);
-    const Boxes boxes(firstLine + u"\n"_s + paragraphOf(SixPieces), 510);
+    QFETCH(Qt::Key, key);
+    const Boxes boxes(text, 510);
     QList<qsizetype> carets[2];
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit *box = boxes.boxes().at(i);
         box->setFocus();
-        placeCaret(box, firstLine.size());
+        placeCaret(box, caret);
         for (int row = 0; row < 30; ++row) {
-            QTest::keyClick(box, Qt::Key_Down, select ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(box, key, select ? Qt::ShiftModifier : Qt::NoModifier);
             carets[i] << caretOffset(box);
         }
     }
