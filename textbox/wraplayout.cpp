@@ -26,8 +26,8 @@ constexpr QTextOption::WrapMode Stale = QTextOption::WordWrap;
 // against rows that are no more: a piece before it in its line is to be
 // laid out again. It is, first, before this one is taken as it is.
 constexpr QTextOption::WrapMode MaybeStale = QTextOption::ManualWrap;
-// Qt's own layout uses the document's wrap, WrapAnywhere, which no layout
-// here keeps.
+// The wrap of Qt's own layout, the document's, which no layout here keeps.
+constexpr QTextOption::WrapMode QtsWrap = QTextOption::WrapAnywhere;
 
 // The pieces laid out before one far into a line, at most. Laying out takes
 // time by the character, so they are counted in characters.
@@ -132,7 +132,7 @@ bool laidOutHere(const QTextBlock &block)
 // no more.
 bool linesLaidOutHere(const QTextBlock &block)
 {
-    return block.layout()->lineCount() > 0 && wrapOf(block) != QTextOption::WrapAnywhere;
+    return block.layout()->lineCount() > 0 && wrapOf(block) != QtsWrap;
 }
 
 // Where the last row of a laid-out block ends, from the row's start,
