@@ -231,17 +231,23 @@ Cost openHugeLine(const QString &path, const QString &body, const char *what)
     return opening;
 }
 
+// The figures this program prints when run with `arguments`, in a process
+// of its own.
+QList<QByteArray> figuresApart(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput().trimmed().split(' ');
+}
+
 constexpr char OpenArgument[] = "--open";
 
 // The second opening of the page at `path` in a process of its own: the
 // first loads what any page needs, and the peak is then this page's own.
 Cost openApart(const QString &path)
 {
-    QProcess process;
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(OpenArgument), path});
-    process.waitForFinished(-1);
-    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> figures = figuresApart({QString::fromLatin1(OpenArgument), path});
     return {figures.value(0).toDouble(), figures.value(1).toLongLong(),
             figures.value(2).toDouble()};
 }
@@ -274,11 +280,8 @@ Cost pasteHere(bool qts)
 
 Cost pasteApart(bool qts)
 {
-    QProcess process;
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(PasteArgument), qts ? u"qt"_s : u"program"_s});
-    process.waitForFinished(-1);
-    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> figures =
+        figuresApart({QString::fromLatin1(PasteArgument), qts ? u"qt"_s : u"program"_s});
     return {figures.value(0).toDouble(), figures.value(1).toLongLong()};
 }
 
