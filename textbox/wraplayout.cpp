@@ -177,7 +177,7 @@ QList<int> lineEndsBefore(const QTextLayout &layout, int end)
 // to be shared).
 bool layOutLines(QTextLayout *layout, const QString &text, QTextBoundaryFinder &breaks,
                  const Row &row, qreal start, const QTextOption &byWord,
-                 const QTextOption &anywhere, bool firstAnywhere, const QList<int> &ends)
+                 const QTextOption &anywhere, bool wordGoesOn, const QList<int> &ends)
 {
     qreal height = 0;
     bool fits = true;
@@ -186,10 +186,11 @@ bool layOutLines(QTextLayout *layout, const QString &text, QTextBoundaryFinder &
         const bool first = line.lineNumber() == 0;
         if (first && start > 0) {
             // A word that does not fit in the rest of the row is not broken
-            // there, but starts the next; one broken anywhere goes on so.
+            // there, but starts the next; one the row began with goes on as
+            // in one block, broken anywhere only if longer than a row.
             QTextOption wordWhole = byWord;
             wordWhole.setWrapMode(QTextOption::WordWrap);
-            layout->setTextOption(firstAnywhere ? anywhere : wordWhole);
+            layout->setTextOption(wordGoesOn ? byWord : wordWhole);
         } else {
             const bool longWord =
                 startsWithLongWord(text, breaks, line.textStart(), row.scanLength);
@@ -333,19 +334,17 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     // starts the next row.
     const QTextBlock previous = block.previous();
     qreal start = 0;
-    bool firstAnywhere = false;
+    bool wordGoesOn = false;
     if (ContinuesLine(block) && laidOutHere(previous)) {
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-        const bool wordGoesOn = !mayWrapBetween(previous.text(), text);
+        wordGoesOn = !mayWrapBetween(previous.text(), text);
         if (wordGoesOn || !startsWithLongWord(text, breaks, 0, row.scanLength))
             start = rowEnd(previous, margin);
-        firstAnywhere = wordGoesOn;
     }
     const auto layOutAs = [&](QTextLayout *into, const QString &what, const QList<int> &ends) {
         QTextBoundaryFinder whatBreaks(QTextBoundaryFinder::Line, what);
         if (start >= width
-            || !layOutLines(into, what, whatBreaks, row, start, byWord, anywhere, firstAnywhere,
-                            ends))
+            || !layOutLines(into, what, whatBreaks, row, start, byWord, anywhere, wordGoesOn, ends))
             layOutLines(into, what, whatBreaks, row, 0, byWord, anywhere, false, ends);
     };
     layOutAs(layout, text, {});

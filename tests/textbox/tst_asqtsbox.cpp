@@ -249,6 +249,11 @@ void TestAsQtsBox::rows_asQtsBox_data()
         QTest::addRow("such a run amid prose, %d px", width)
             << paragraphOf(300) + u"слово\u00A0"_s.repeated(400) + u" "_s + paragraphOf(900)
             << width << qsizetype(-1) << QString();
+        // The row that ends the run goes on by words, as the run's rest
+        // fits in it.
+        QTest::addRow("accented letters with no place to wrap, ending past a join, %d px", width)
+            << u"e\u0301"_s.repeated(PieceLength / 2 + 4) + paragraphOf(3000) << width
+            << qsizetype(-1) << QString();
     }
     // Edits near where pieces meet: the rows after them flow as they would
     // in one block.
