@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -875,10 +876,14 @@ private:
         });
         const QList<qsizetype> qts =
             rowStarts(m_qts.get(), [&] { return qsizetype(m_qts->textCursor().position()); });
-        if (program != qts)
-            return fail(u"rows start at "_s + QDebug::toString(program.mid(0, 40)) + u" against "_s
-                        + QDebug::toString(qts.mid(0, 40)));
-        return true;
+        if (program == qts)
+            return true;
+        // From a few rows before the first that parts them.
+        const auto parted = std::mismatch(program.begin(), program.end(), qts.begin(), qts.end());
+        const qsizetype from = std::max<qsizetype>(parted.first - program.begin() - 4, 0);
+        return fail(u"rows from row %1 start at "_s.arg(from)
+                    + QDebug::toString(program.mid(from, 12)) + u" against "_s
+                    + QDebug::toString(qts.mid(from, 12)));
     }
 
     QString *m_log;
