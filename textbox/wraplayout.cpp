@@ -128,6 +128,14 @@ bool laidOutHere(const QTextBlock &block)
     return block.layout()->lineCount() > 0 && wrapOf(block) == OwnWrap;
 }
 
+// Read without the block's text, which is copied whole.
+bool endsWithLineSeparator(const QTextBlock &block)
+{
+    return block.length() > 1
+        && block.document()->characterAt(block.position() + block.length() - 2)
+        == QChar::LineSeparator;
+}
+
 // Whether `block`'s lines were laid out here, if maybe against rows that are
 // no more.
 bool linesLaidOutHere(const QTextBlock &block)
@@ -229,8 +237,11 @@ void WrapLayout::updateAll()
 
 bool WrapLayout::SharesFirstRow(const QTextBlock &block)
 {
+    // A piece that ends with a line separator ends with an empty row, which
+    // the next one's first row is.
     return ContinuesLine(block) && laidOutHere(block)
-        && block.layout()->lineAt(0).x() > block.document()->documentMargin();
+        && (block.layout()->lineAt(0).x() > block.document()->documentMargin()
+            || endsWithLineSeparator(block.previous()));
 }
 
 QRectF WrapLayout::blockBoundingRect(const QTextBlock &block) const

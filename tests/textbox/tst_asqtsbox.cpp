@@ -121,7 +121,9 @@ QString textOf(QPlainTextEdit *box)
 {
     if (auto *program = dynamic_cast<TextBox *>(box))
         return program->text();
-    return box->toPlainText();
+    // Line separators and no-break spaces as they are, which the plain text
+    // makes LFs and spaces.
+    return box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 QString selectedText(QPlainTextEdit *box)
@@ -268,6 +270,14 @@ void TestAsQtsBox::rows_asQtsBox_data()
         << u"e\u0301"_s.repeated(SixPieces / 2) << 885 << qsizetype(0) << u"ж"_s;
     QTest::newRow("a row typed") << paragraphOf(SixPieces) << 317 << nearJoin(1, -7)
                                  << u"Съешь же ещё этих мягких французских булок. "_s;
+    // A piece that ends with a line separator ends with an empty row: the
+    // next piece's first row. Cut there, or left so by an edit.
+    const QString run(PieceLength - PieceLength / 4, u'ж');
+    QTest::newRow("a line separator where pieces meet")
+        << run + u"\u2028"_s + QString(3000, u'ж') << 317 << qsizetype(-1) << QString();
+    QTest::newRow("the letters after a line separator deleted, where pieces meet")
+        << run + u"\u2028ab "_s + QString(3000, u'ж') << 317 << qsizetype(run.size() + 4)
+        << u"\b\b\b"_s;
     // Words typed into a run with no place to wrap, a few letters before
     // where its pieces meet: the run's rest is one word with those letters,
     // which starts the next row as a whole.
