@@ -257,7 +257,11 @@ QRectF WrapLayout::blockBoundingRect(const QTextBlock &block) const
         self->ensureLaidOut(next);
         if (SharesFirstRow(next)) {
             const QTextLayout *layout = block.layout();
-            rect.setHeight(layout->lineAt(layout->lineCount() - 1).y());
+            // Not none where that row is its only one: Qt's box takes a
+            // block with no height for one it cannot show, and would not
+            // scroll to a caret in it. Too little to move a pixel.
+            constexpr qreal AlmostNone = 1e-9;
+            rect.setHeight(std::max(layout->lineAt(layout->lineCount() - 1).y(), AlmostNone));
         }
     }
     return rect;
