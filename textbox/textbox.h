@@ -163,6 +163,7 @@ private:
     void spanJoinsOfSelection();
     void selectInPlace(const QTextCursor &selection);
     void keepClickSelection(QPoint at);
+    bool inClickedWord(QPoint at) const;
     // After Qt has taken a click or a drag at `point`: the caret where the
     // user aimed, in a row that pieces share.
     void caretWhereAimed(QPoint point, QTextCursor::MoveMode mode);
@@ -183,12 +184,12 @@ private:
     // keeps the breaks of what it moves (dropEvent).
     bool m_droppedHere = false;
     // The word (or, after a triple click, the line) a click selected,
-    // across joins, while the button is held: a move keeps it whole and
-    // grows from it.
+    // across joins, until a click without Shift: a move with the button
+    // held, or a Shift+click, keeps it whole and grows from it. Moves with
+    // the text.
     struct ClickSelection
     {
-        int start;
-        int end;
+        QTextCursor selection;
         bool byLine;
     };
     std::optional<ClickSelection> m_clickSelection;

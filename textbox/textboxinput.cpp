@@ -204,12 +204,17 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()
         && (event->position() - m_doubleClickAt).manhattanLength()
             < QApplication::startDragDistance();
-    m_clickSelection.reset();
+    // What a double or a triple click selected is kept through clicks with
+    // Shift, as in Qt's box.
+    const bool shifted = event->modifiers() & Qt::ShiftModifier;
+    if (!shifted)
+        m_clickSelection.reset();
     QPlainTextEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && inClickedWord(event->position().toPoint()))
+        selectInPlace(m_clickSelection->selection);
+    else if (event->button() == Qt::LeftButton)
         caretWhereAimed(event->position().toPoint(),
-                        event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
-                                                               : QTextCursor::MoveAnchor);
+                        shifted ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
@@ -220,8 +225,20 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         line.setPosition(std::min(end + 1, document()->characterCount() - 1),
                          QTextCursor::KeepAnchor);
         selectInPlace(line);
-        m_clickSelection = ClickSelection{line.selectionStart(), line.selectionEnd(), true};
+        m_clickSelection = ClickSelection{line, true};
     }
+}
+
+// Whether `at` is in the word a double click selected, which Qt's box
+// selects again on a click there with Shift: the word across joins, where
+// Qt's own stops at one.
+bool TextBox::inClickedWord(QPoint at) const
+{
+    if (!m_clickSelection || m_clickSelection->byLine)
+        return false;
+    const int under = positionAt(at);
+    return under >= m_clickSelection->selection.selectionStart()
+        && under <= m_clickSelection->selection.selectionEnd();
 }
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
@@ -251,7 +268,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     selectInPlace(cursor);
-    m_clickSelection = ClickSelection{start, end, false};
+    m_clickSelection = ClickSelection{cursor, false};
 }
 
 void TextBox::keepClickSelection(QPoint at)
@@ -259,7 +276,9 @@ void TextBox::keepClickSelection(QPoint at)
     // Qt grows the selection from the word or line it chose itself, one
     // piece's at most: it is grown here from the one chosen across the
     // joins, a word or a line at a time, as Qt's box grows its own.
-    const auto [start, end, byLine] = *m_clickSelection;
+    const auto &[selection, byLine] = *m_clickSelection;
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
     const int under = positionAt(at);
     const auto edge = [&, byLine = byLine](bool forward) {
         if (!byLine)

@@ -408,18 +408,24 @@ void TestAsQtsBox::clicks_asQtsBox()
 
 void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("row"); // clicked, after a double click in the third
     QTest::addColumn<bool>("allSelected"); // before the click
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("clicks");
 
+    const QString lines = u"\r\rСъешь же ещё\nэтих мягких булок"_s;
     const Qt::KeyboardModifiers none;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
-    QTest::newRow("the same place: a triple click") << 2 << false << none << 1;
-    QTest::newRow("the same place again: a triple click, then a click") << 2 << false << none << 2;
-    QTest::newRow("another row") << 0 << false << none << 1;
-    QTest::newRow("another row, with Shift") << 0 << false << shift << 1;
-    QTest::newRow("another row, with Shift, all selected") << 1 << true << shift << 1;
+    QTest::newRow("the same place: a triple click") << lines << 2 << false << none << 1;
+    QTest::newRow("the same place again: a triple click, then a click")
+        << lines << 2 << false << none << 2;
+    QTest::newRow("another row") << lines << 0 << false << none << 1;
+    QTest::newRow("another row, with Shift") << lines << 0 << false << shift << 1;
+    QTest::newRow("another row, with Shift, all selected") << lines << 1 << true << shift << 1;
+    // The word the double click chose goes on across joins.
+    QTest::newRow("another row of a word across joins, with Shift")
+        << QString(SixPieces, u'ы') << 0 << false << shift << 1;
 }
 
 // A press soon after a double click is a triple click only near it, as in
@@ -427,11 +433,12 @@ void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox_data()
 // selection.
 void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox()
 {
+    QFETCH(QString, text);
     QFETCH(int, row);
     QFETCH(bool, allSelected);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, clicks);
-    const Boxes boxes(u"\r\rСъешь же ещё\nэтих мягких булок"_s, 317);
+    const Boxes boxes(text, 317);
     const int spacing = boxes.program->fontMetrics().lineSpacing();
     const int margin = int(boxes.program->document()->documentMargin());
     const auto rowAt = [&](int n) { return QPoint(40, margin + n * spacing + spacing / 2); };
