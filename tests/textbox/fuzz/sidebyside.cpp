@@ -22,6 +22,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -60,7 +61,10 @@ namespace {
 //   scrolled to show at its top what Qt's shows. Qt's box sometimes counts
 //   too few rows for a text of emoji, which are taller than a row of the
 //   font, and its view then cannot go down as far as its caret: the caret
-//   is not compared there.
+//   is not compared there. Where a piece's first row is at the top, the
+//   program's view may sit a pixel from Qt's (Qt's box places a row of its
+//   one block from the bottom of the row above): a point a pixel from the
+//   edge of a row of Qt's box is clicked at the row's middle.
 // - An undo or a redo in Qt's box may stop between the steps one action
 //   made (a Delete that took a character with its combining mark gives the
 //   mark back alone): Qt's box is taken on to that action's end, one undo
@@ -707,6 +711,18 @@ private:
         return true;
     }
 
+    // See the top of this file.
+    QPoint awayFromRowEdges(QPoint point) const
+    {
+        const QRect row = m_qts->cursorRect(m_qts->cursorForPosition(point));
+        const int middle = row.center().y();
+        const bool atEdge =
+            std::abs(point.y() - row.top()) <= 1 || std::abs(point.y() - row.bottom()) <= 1;
+        if (atEdge && middle >= 1 && middle < m_qts->viewport()->height())
+            point.setY(middle);
+        return point;
+    }
+
     void click(Bytes &bytes)
     {
         const int kind = bytes.pick(4);
@@ -716,8 +732,8 @@ private:
             const int x = bytes.next() * m_program->viewport()->width() / 256;
             return QPoint(x, std::max(1, bytes.next() * m_program->viewport()->height() / 256));
         };
-        const QPoint at = point();
-        const QPoint to = point();
+        QPoint at = point();
+        QPoint to = point();
         static const char *const Kinds[] = {"click", "shift-click", "double click",
                                             "press, move and release"};
         log(u"%1 at %2,%3 to %4,%5"_s.arg(QLatin1StringView(Kinds[kind]))
@@ -729,6 +745,8 @@ private:
             log(u"(not clicked: the views show other text)"_s);
             return;
         }
+        at = awayFromRowEdges(at);
+        to = awayFromRowEdges(to);
         onBoth([&](QPlainTextEdit *box) {
             QWidget *viewport = box->viewport();
             const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held,
