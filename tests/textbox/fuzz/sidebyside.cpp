@@ -65,6 +65,11 @@ namespace {
 //   program's view may sit a pixel from Qt's (Qt's box places a row of its
 //   one block from the bottom of the row above): a point a pixel from the
 //   edge of a row of Qt's box is clicked at the row's middle.
+// - A run of Backspaces or Deletes: Qt's box takes it back in more than
+//   one step where what it removed lay apart in its own store of the text
+//   (a character typed, then that and one before it deleted), the program
+//   in one. Qt's box is taken back on while each step puts text back, as
+//   far as the program's.
 // - An undo or a redo in Qt's box may stop between the steps one action
 //   made (a Delete that took a character with its combining mark gives the
 //   mark back alone): Qt's box is taken on to that action's end, one undo
@@ -580,6 +585,28 @@ private:
         m_qts->setTextCursor(qts);
     }
 
+    // See the top of this file. Whether Qt's box was taken back further;
+    // `step` follows it.
+    bool takeBackDeletionRun(int &step)
+    {
+        const qsizetype programLength = m_program->textLength();
+        if (step >= m_steps || programLength <= m_programLengthBefore)
+            return false;
+        const QString programText = oneUnitBreaks(m_program->text());
+        const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).first()[0];
+        bool takenBack = false;
+        while (m_qts->document()->toPlainText().size() < programText.size()
+               && m_qts->document()->isUndoAvailable()) {
+            const qsizetype before = m_qts->document()->toPlainText().size();
+            QTest::keyClick(m_qts.get(), undo.key(), undo.keyboardModifiers());
+            step = m_qts->document()->availableUndoSteps();
+            takenBack = true;
+            if (m_qts->document()->toPlainText().size() <= before)
+                break;
+        }
+        return takenBack;
+    }
+
     void remember()
     {
         // After an undo or a redo, the forms the text had at that step.
@@ -600,6 +627,7 @@ private:
                 if (step == before)
                     break;
             }
+            takenOn = takeBackDeletionRun(step) || takenOn;
             if (takenOn)
                 putCaretWhereTheProgramsIs();
             if (m_snapshots.contains(step))
@@ -645,6 +673,7 @@ private:
             return;
         }
         m_steppedBack = undo;
+        m_programLengthBefore = m_program->textLength();
         const QStringList selectedForms = formsInSelection(before);
         // What a paste of the box's own clipboard puts in: the forms copied;
         // of another program's, the box's own form for each break.
@@ -919,6 +948,7 @@ private:
     QStringList m_clipForms;
     QMap<int, QStringList> m_snapshots;
     bool m_steppedBack = false;
+    qsizetype m_programLengthBefore = 0; // before the undo or redo under way
     int m_steps = 0; // Qt's box's undo steps after the last action
     bool m_typedOver = false;
 };
