@@ -308,11 +308,17 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_blockCount = doc->blockCount();
         return;
     }
-    const qreal oldHeight = blockBoundingRect(block).height();
+    // Its height read from its own lines, those before it laid out first:
+    // the next piece, laid out against this one's lines before they are
+    // laid out again, would start its first row where this one's old last
+    // row ends in the new text.
+    ensureLaidOut(block);
+    const auto height = [&] { return block.layout()->boundingRect().height(); };
+    const qreal oldHeight = height();
     const Change change = layOut(block);
     if (change.size)
         Q_EMIT documentSizeChanged(documentSize());
-    if (!change.beside && blockBoundingRect(block).height() == oldHeight)
+    if (!change.beside && height() == oldHeight)
         Q_EMIT updateBlock(block);
     else
         updateAll();
