@@ -722,19 +722,23 @@ private:
 
     // The text at the top of the view in Qt's box, from the top of the program's:
     // where the two scroll a long paragraph apart (see the top of this file),
-    // a click then still lands on the same text. False where no scroll does it.
+    // a click then still lands on the same text. False, the view as it was,
+    // where no scroll does it.
     bool alignViews()
     {
-        const QPoint topLeft(1, 1);
+        const QPoint topLeft = awayFromRowEdges(QPoint(1, 1));
         const QString text = m_program->text();
         const qsizetype wanted = m_qts->cursorForPosition(topLeft).position();
         const auto top = [&] {
             return unitOffset(text, m_program->offsetOf(m_program->positionAt(topLeft)));
         };
         QScrollBar *scroll = m_program->verticalScrollBar();
+        const int before = scroll->value();
         for (int value = scroll->minimum(); top() != wanted; ++value) {
-            if (value > scroll->maximum())
+            if (value > scroll->maximum()) {
+                scroll->setValue(before);
                 return false;
+            }
             scroll->setValue(value);
         }
         return true;
