@@ -164,9 +164,17 @@ private:
     void selectInPlace(const QTextCursor &selection);
     void keepClickSelection(QPoint at);
     bool inClickedWord(QPoint at) const;
-    // After Qt has taken a click or a drag at `point`: the caret where the
-    // user aimed, in a row that pieces share.
-    void caretWhereAimed(QPoint point, QTextCursor::MoveMode mode);
+    // Where a click or a drag at a point puts the caret: Qt's own hit, and
+    // where the user aimed, in a row that pieces share. Taken before Qt
+    // takes the event, which may scroll the view.
+    struct Aim
+    {
+        int hit;
+        int aimed;
+    };
+    Aim aimAt(QPoint point) const;
+    // After Qt has taken the click or the drag: the caret where aimed.
+    void caretWhereAimed(const Aim &aim, QTextCursor::MoveMode mode);
     // The piece before the first the view shows: Qt draws from that first
     // block, and would leave out the piece's part of a row they share (and
     // what of its rows above reaches into the view, as one block's would).

@@ -209,12 +209,12 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     const bool shifted = event->modifiers() & Qt::ShiftModifier;
     if (!shifted)
         m_clickSelection.reset();
+    const Aim aim = aimAt(event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && inClickedWord(event->position().toPoint()))
         selectInPlace(m_clickSelection->selection);
     else if (event->button() == Qt::LeftButton)
-        caretWhereAimed(event->position().toPoint(),
-                        shifted ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        caretWhereAimed(aim, shifted ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
@@ -410,6 +410,7 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
         QPlainTextEdit::mouseMoveEvent(event);
         return;
     }
+    const Aim aim = aimAt(event->position().toPoint());
     // A drag Qt starts here runs to its end inside this call; where its
     // text moved to another box, Qt then removes the selection here.
     asUserStep(UndoSteps::Edit::Other, false, [&] {
@@ -422,27 +423,31 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
     if (m_clickSelection)
         keepClickSelection(event->position().toPoint());
     else
-        caretWhereAimed(event->position().toPoint(), QTextCursor::KeepAnchor);
+        caretWhereAimed(aim, QTextCursor::KeepAnchor);
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool hadSelection = textCursor().hasSelection();
+    const Aim aim = aimAt(event->position().toPoint());
     QPlainTextEdit::mouseReleaseEvent(event);
     // A press in the selection, which might have dragged it away, puts the
     // caret only now, at Qt's own hit, which a row of pieces can miss.
     if (event->button() == Qt::LeftButton && hadSelection && !textCursor().hasSelection())
-        caretWhereAimed(event->position().toPoint(), QTextCursor::MoveAnchor);
+        caretWhereAimed(aim, QTextCursor::MoveAnchor);
 }
 
-void TextBox::caretWhereAimed(QPoint point, QTextCursor::MoveMode mode)
+TextBox::Aim TextBox::aimAt(QPoint point) const
 {
-    const int hit = cursorForPosition(point).position();
-    const int aimed = positionAt(point);
+    return {cursorForPosition(point).position(), positionAt(point)};
+}
+
+void TextBox::caretWhereAimed(const Aim &aim, QTextCursor::MoveMode mode)
+{
     QTextCursor cursor = textCursor();
-    if (aimed == hit || cursor.position() != hit)
+    if (aim.aimed == aim.hit || cursor.position() != aim.hit)
         return;
-    cursor.setPosition(aimed, mode);
+    cursor.setPosition(aim.aimed, mode);
     selectInPlace(cursor);
 }
 
