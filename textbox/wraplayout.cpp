@@ -29,6 +29,11 @@ constexpr QTextOption::WrapMode MaybeStale = QTextOption::ManualWrap;
 // The wrap of Qt's own layout, the document's, which no layout here keeps.
 constexpr QTextOption::WrapMode QtsWrap = QTextOption::WrapAnywhere;
 
+// The user state of a piece whose last word goes on into the next pieces,
+// and that was laid out with as much of it as a row holds: an edit there
+// lays it out again.
+constexpr int LaidOutWithWordGoingOn = 1;
+
 // The pieces laid out before one far into a line, at most. Laying out takes
 // time by the character, so they are counted in characters.
 constexpr qsizetype MostPiecesBefore = 32 * 1024 / PieceLength;
@@ -143,6 +148,21 @@ bool linesLaidOutHere(const QTextBlock &block)
     return block.layout()->lineCount() > 0 && wrapOf(block) != QtsWrap;
 }
 
+// The pieces before a change at `from` laid out with the text of a word
+// that goes on in it, marked to be laid out again: those that end at most
+// `reach` characters before it (the text going on they took).
+void markWordGoingOnStale(const QTextDocument *document, int from, qsizetype reach)
+{
+    QTextBlock block = document->findBlock(from);
+    for (qsizetype distance = from - block.position(); ContinuesLine(block) && distance <= reach;
+         block = block.previous()) {
+        const QTextBlock before = block.previous();
+        if (before.userState() == LaidOutWithWordGoingOn && laidOutHere(before))
+            markWrap(before, Stale);
+        distance += before.length() - 1;
+    }
+}
+
 // Where the last row of a laid-out block ends, from the row's start,
 // trailing spaces and all.
 qreal rowEnd(const QTextBlock &block, qreal margin)
@@ -166,6 +186,20 @@ struct Row
     qreal margin = 0;
     int scanLength = 0; // see startsWithLongWord
 };
+
+Row rowOf(const QPlainTextDocumentLayout &layout)
+{
+    const QTextDocument *doc = layout.document();
+    const qreal margin = doc->documentMargin();
+    // The box's width, as the text edit sets it (the frame is as wide).
+    const qreal boxWidth = layout.frameBoundingRect(nullptr).width();
+    const qreal width = (boxWidth > 0 ? boxWidth : qreal(INT_MAX)) - 2 * margin;
+    // Four times what a line holds of average characters: a word as long in
+    // its narrowest letters still does not fit. (Zero-width marks alone
+    // would, and are then broken anywhere.)
+    const qreal averageWidth = qMax(QFontMetricsF(doc->defaultFont()).averageCharWidth(), qreal(1));
+    return {width, margin, int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16};
+}
 
 // Where the lines of `layout` end, those before `end`.
 QList<int> lineEndsBefore(const QTextLayout &layout, int end)
@@ -303,6 +337,7 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool withinOneBlock =
         block == doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1))
         && doc->blockCount() == m_blockCount && block.isValid() && block.length() > 0;
+    markWordGoingOnStale(doc, from, rowOf(*this).scanLength);
     if (!withinOneBlock) {
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
         m_blockCount = doc->blockCount();
@@ -329,20 +364,12 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
 {
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
-    const qreal margin = doc->documentMargin();
-    // The box's width, as the text edit sets it (the frame is as wide).
-    const qreal boxWidth = frameBoundingRect(nullptr).width();
-    const qreal width = (boxWidth > 0 ? boxWidth : qreal(INT_MAX)) - 2 * margin;
     const QString text = block.text();
     QTextOption byWord = doc->defaultTextOption();
     byWord.setWrapMode(OwnWrap);
     QTextOption anywhere = byWord;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
-    // Four times what a line holds of average characters: a word as long in
-    // its narrowest letters still does not fit. (Zero-width marks alone
-    // would, and are then broken anywhere.)
-    const qreal averageWidth = qMax(QFontMetricsF(doc->defaultFont()).averageCharWidth(), qreal(1));
-    const Row row{width, margin, int(qMin(4 * width / averageWidth, qreal(1 << 20))) + 16};
+    const Row row = rowOf(*this);
 
     // A stale piece's rows end where those after it were laid out against.
     const bool wasLaidOut = linesLaidOutHere(block);
@@ -360,11 +387,11 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
         wordGoesOn = !mayWrapBetween(previous.text(), text);
         if (wordGoesOn || !startsWithLongWord(text, breaks, 0, row.scanLength))
-            start = rowEnd(previous, margin);
+            start = rowEnd(previous, row.margin);
     }
     const auto layOutAs = [&](QTextLayout *into, const QString &what, const QList<int> &ends) {
         QTextBoundaryFinder whatBreaks(QTextBoundaryFinder::Line, what);
-        if (start >= width
+        if (start >= row.width
             || !layOutLines(into, what, whatBreaks, row, start, byWord, anywhere, wordGoesOn, ends))
             layOutLines(into, what, whatBreaks, row, 0, byWord, anywhere, false, ends);
     };
@@ -373,7 +400,9 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     // the piece is laid out again to end its rows where it does with as
     // much of the word as a row holds.
     const int wordStart = startOfWordGoingOn(block, text);
-    if (wordStart > layout->lineAt(layout->lineCount() - 1).textStart()) {
+    const bool wordGoesOnInNext = wordStart > layout->lineAt(layout->lineCount() - 1).textStart();
+    QTextBlock(block).setUserState(wordGoesOnInNext ? LaidOutWithWordGoingOn : -1);
+    if (wordGoesOnInNext) {
         const QString whole = text + textGoingOn(block, row.scanLength);
         QTextLayout probe(whole, doc->defaultFont());
         layOutAs(&probe, whole, {});
