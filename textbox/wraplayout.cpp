@@ -337,7 +337,7 @@ void WrapLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool withinOneBlock =
         block == doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1))
         && doc->blockCount() == m_blockCount && block.isValid() && block.length() > 0;
-    markWordGoingOnStale(doc, from, rowOf(*this).scanLength);
+    markWordGoingOnStale(doc, from, m_scanLength);
     if (!withinOneBlock) {
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
         m_blockCount = doc->blockCount();
@@ -370,6 +370,7 @@ WrapLayout::Change WrapLayout::layOut(const QTextBlock &block)
     QTextOption anywhere = byWord;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     const Row row = rowOf(*this);
+    m_scanLength = row.scanLength;
 
     // A stale piece's rows end where those after it were laid out against.
     const bool wasLaidOut = linesLaidOutHere(block);

@@ -64,6 +64,8 @@ private:
 
     // The document's block count as Qt's layout last saw it.
     int m_blockCount = 1;
+    // How far the last piece laid out looked into the pieces after it.
+    int m_scanLength = 0;
 };
 
 } // namespace textbox
