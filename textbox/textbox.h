@@ -163,7 +163,7 @@ private:
     void spanJoinsOfSelection();
     void selectInPlace(const QTextCursor &selection);
     void keepClickSelection(QPoint at);
-    bool inClickedWord(QPoint at) const;
+    bool inClickedWord(int position) const;
     // Where a click or a drag at a point puts the caret: Qt's own hit, and
     // where the user aimed, in a row that pieces share. Taken before Qt
     // takes the event, which may scroll the view.

@@ -211,9 +211,12 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         m_clickSelection.reset();
     const Aim aim = aimAt(event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && inClickedWord(event->position().toPoint()))
-        selectInPlace(m_clickSelection->selection);
-    else if (event->button() == Qt::LeftButton)
+    // Qt's box then shows the caret, at the far end of the word or line
+    // selected as a whole too.
+    if (event->button() == Qt::LeftButton && inClickedWord(aim.aimed)) {
+        setTextCursor(m_clickSelection->selection);
+        ensureCursorVisible();
+    } else if (event->button() == Qt::LeftButton)
         caretWhereAimed(aim, shifted ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
@@ -224,21 +227,20 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         line.setPosition(start);
         line.setPosition(std::min(end + 1, document()->characterCount() - 1),
                          QTextCursor::KeepAnchor);
-        selectInPlace(line);
+        setTextCursor(line);
+        ensureCursorVisible();
         m_clickSelection = ClickSelection{line, true};
     }
 }
 
-// Whether `at` is in the word a double click selected, which Qt's box
-// selects again on a click there with Shift: the word across joins, where
-// Qt's own stops at one.
-bool TextBox::inClickedWord(QPoint at) const
+// Whether `position` is in the word a double click selected, which Qt's
+// box selects again on a click there with Shift: the word across joins,
+// where Qt's own stops at one.
+bool TextBox::inClickedWord(int position) const
 {
-    if (!m_clickSelection || m_clickSelection->byLine)
-        return false;
-    const int under = positionAt(at);
-    return under >= m_clickSelection->selection.selectionStart()
-        && under <= m_clickSelection->selection.selectionEnd();
+    return m_clickSelection && !m_clickSelection->byLine
+        && position >= m_clickSelection->selection.selectionStart()
+        && position <= m_clickSelection->selection.selectionEnd();
 }
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent *event)

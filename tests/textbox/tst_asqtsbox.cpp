@@ -420,6 +420,9 @@ void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox_data()
     QTest::newRow("the same place: a triple click") << lines << 2 << false << none << 1;
     QTest::newRow("the same place again: a triple click, then a click")
         << lines << 2 << false << none << 2;
+    // Qt's box shows the caret at the end of the line a triple click selects.
+    QTest::newRow("the same place in a long line: a triple click")
+        << paragraphOf(SixPieces) << 2 << false << none << 1;
     QTest::newRow("another row") << lines << 0 << false << none << 1;
     QTest::newRow("another row, with Shift") << lines << 0 << false << shift << 1;
     QTest::newRow("another row, with Shift, all selected") << lines << 1 << true << shift << 1;
@@ -450,7 +453,8 @@ void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox()
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         for (int click = 0; click < clicks; ++click)
             QTest::mouseClick(box->viewport(), Qt::LeftButton, modifiers, rowAt(row));
-        seen[i] << anchorOffset(box) << caretOffset(box);
+        seen[i] << anchorOffset(box) << caretOffset(box)
+                << box->viewport()->rect().intersects(box->cursorRect());
     }
     QCOMPARE(seen[0], seen[1]);
 }
