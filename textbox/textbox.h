@@ -162,8 +162,8 @@ private:
     // joins between pieces at its ends along (see joins.h).
     void spanJoinsOfSelection();
     void selectInPlace(const QTextCursor &selection);
-    void keepClickSelection(QPoint at);
-    bool inClickedWord(int position) const;
+    void keepClickSelection(int under);
+    bool inClickSelection(int position) const;
     // Where a click or a drag at a point puts the caret: Qt's own hit, and
     // where the user aimed, in a row that pieces share. Taken before Qt
     // takes the event, which may scroll the view.

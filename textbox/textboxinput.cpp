@@ -213,8 +213,13 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     QPlainTextEdit::mousePressEvent(event);
     // Qt's box then shows the caret, at the far end of the word or line
     // selected as a whole too.
-    if (event->button() == Qt::LeftButton && inClickedWord(aim.aimed)) {
+    // A triple click comes first, Shift or not.
+    const bool left = event->button() == Qt::LeftButton;
+    if (left && !tripleClick && inClickSelection(aim.aimed)) {
         setTextCursor(m_clickSelection->selection);
+        ensureCursorVisible();
+    } else if (left && !tripleClick && shifted && m_clickSelection && m_clickSelection->byLine) {
+        keepClickSelection(aim.aimed);
         ensureCursorVisible();
     } else if (event->button() == Qt::LeftButton)
         caretWhereAimed(aim, shifted ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
@@ -230,16 +235,17 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         setTextCursor(line);
         ensureCursorVisible();
         m_clickSelection = ClickSelection{line, true};
+        // The next click there is not one more.
+        m_sinceDoubleClick.invalidate();
     }
 }
 
-// Whether `position` is in the word a double click selected, which Qt's
-// box selects again on a click there with Shift: the word across joins,
-// where Qt's own stops at one.
-bool TextBox::inClickedWord(int position) const
+// Whether `position` is in the word or line a double or triple click
+// selected, which Qt's box selects again on a click there with Shift: the
+// word or line across joins, where Qt's own stops at one.
+bool TextBox::inClickSelection(int position) const
 {
-    return m_clickSelection && !m_clickSelection->byLine
-        && position >= m_clickSelection->selection.selectionStart()
+    return m_clickSelection && position >= m_clickSelection->selection.selectionStart()
         && position <= m_clickSelection->selection.selectionEnd();
 }
 
@@ -273,7 +279,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
     m_clickSelection = ClickSelection{cursor, false};
 }
 
-void TextBox::keepClickSelection(QPoint at)
+void TextBox::keepClickSelection(int under)
 {
     // Qt grows the selection from the word or line it chose itself, one
     // piece's at most: it is grown here from the one chosen across the
@@ -281,7 +287,6 @@ void TextBox::keepClickSelection(QPoint at)
     const auto &[selection, byLine] = *m_clickSelection;
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
-    const int under = positionAt(at);
     const auto edge = [&, byLine = byLine](bool forward) {
         if (!byLine)
             return WordEdge(document(), under, forward);
@@ -423,7 +428,7 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
             keeper.restore();
     });
     if (m_clickSelection)
-        keepClickSelection(event->position().toPoint());
+        keepClickSelection(aim.aimed);
     else
         caretWhereAimed(aim, QTextCursor::KeepAnchor);
 }

@@ -423,6 +423,8 @@ void TestAsQtsBox::clickSoonAfterADoubleClick_asQtsBox_data()
     // Qt's box shows the caret at the end of the line a triple click selects.
     QTest::newRow("the same place in a long line: a triple click")
         << paragraphOf(SixPieces) << 2 << false << none << 1;
+    QTest::newRow("the same place in a long line: a triple click, then a click with Shift")
+        << paragraphOf(SixPieces) << 2 << false << shift << 2;
     QTest::newRow("another row") << lines << 0 << false << none << 1;
     QTest::newRow("another row, with Shift") << lines << 0 << false << shift << 1;
     QTest::newRow("another row, with Shift, all selected") << lines << 1 << true << shift << 1;
