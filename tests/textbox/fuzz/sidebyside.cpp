@@ -70,6 +70,10 @@ namespace {
 //   (a character typed, then that and one before it deleted), the program
 //   in one. Qt's box is taken back on while each step puts text back, as
 //   far as the program's.
+// - A run of one script longer than 4,096 characters: Qt's box cuts it
+//   into parts of that length to shape it, and the row that holds a cut may
+//   wrap a character earlier; the program's pieces hold no such cut. The
+//   rows of such a line are compared as far as its first cut.
 // - An undo or a redo in Qt's box may stop between the steps one action
 //   made (a Delete that took a character with its combining mark gives the
 //   mark back alone): Qt's box is taken on to that action's end, one undo
@@ -919,6 +923,47 @@ private:
         return starts;
     }
 
+    // Where Qt's box first cuts `line` for its shaping, as it cuts a run of
+    // one script (see the top of this file); else -1.
+    static qsizetype firstItemCut(const QTextBlock &line)
+    {
+        constexpr qsizetype ItemLength = 4096;
+        const QString text = line.text();
+        qsizetype start = 0;
+        QChar::Script script = QChar::Script_Common;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate();
+            const char32_t c =
+                pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+            const QChar::Script of = QChar::script(c);
+            if (c == u'\t' || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter) {
+                start = i + 1;
+                script = QChar::Script_Common;
+            } else if (of != QChar::Script_Common && of != QChar::Script_Inherited && c != u'.') {
+                if (script != QChar::Script_Common && of != script)
+                    start = i;
+                script = of;
+            }
+            if (i - start >= ItemLength)
+                return line.position() + i;
+            i += pair ? 1 : 0;
+        }
+        return -1;
+    }
+
+    // `rows` but those that start past where Qt's box first cuts their line.
+    QList<qsizetype> withoutRowsPastItemCuts(const QList<qsizetype> &rows) const
+    {
+        QList<qsizetype> kept;
+        for (const qsizetype row : rows) {
+            const qsizetype cut = firstItemCut(m_qts->document()->findBlock(int(row)));
+            if (cut < 0 || row <= cut)
+                kept << row;
+        }
+        return kept;
+    }
+
     bool compareRows()
     {
         const QString text = m_program->text();
@@ -927,7 +972,7 @@ private:
         });
         const QList<qsizetype> qts =
             rowStarts(m_qts.get(), [&] { return qsizetype(m_qts->textCursor().position()); });
-        if (program == qts)
+        if (program == qts || withoutRowsPastItemCuts(program) == withoutRowsPastItemCuts(qts))
             return true;
         // From a few rows before the first that parts them.
         const auto parted = std::mismatch(program.begin(), program.end(), qts.begin(), qts.end());
