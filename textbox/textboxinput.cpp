@@ -211,9 +211,9 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         m_clickSelection.reset();
     const Aim aim = aimAt(event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
-    // Qt's box then shows the caret, at the far end of the word or line
-    // selected as a whole too.
-    // A triple click comes first, Shift or not.
+    // A triple click comes first, Shift or not. A word or a line selected
+    // as a whole is then shown as Qt's box shows it, the caret in view at
+    // its far end.
     const bool left = event->button() == Qt::LeftButton;
     if (left && !tripleClick && inClickSelection(aim.aimed)) {
         setTextCursor(m_clickSelection->selection);
