@@ -215,13 +215,14 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     // as a whole is then shown as Qt's box shows it, the caret in view at
     // its far end.
     const bool left = event->button() == Qt::LeftButton;
-    if (left && !tripleClick && inClickSelection(aim.aimed)) {
+    const bool mayKeepClickSelection = left && !tripleClick && m_clickSelection;
+    if (mayKeepClickSelection && inClickSelection(aim.aimed)) {
         setTextCursor(m_clickSelection->selection);
         ensureCursorVisible();
-    } else if (left && !tripleClick && shifted && m_clickSelection && m_clickSelection->byLine) {
+    } else if (mayKeepClickSelection && shifted && m_clickSelection->byLine) {
         keepClickSelection(aim.aimed);
         ensureCursorVisible();
-    } else if (event->button() == Qt::LeftButton)
+    } else if (left)
         caretWhereAimed(aim, shifted ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     // A triple click selects the whole line with its break, not one piece.
     const QTextCursor cursor = textCursor();
