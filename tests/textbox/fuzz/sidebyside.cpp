@@ -596,16 +596,17 @@ private:
         const qsizetype programLength = m_program->textLength();
         if (step >= m_steps || programLength <= m_programLengthBefore)
             return false;
-        const QString programText = oneUnitBreaks(m_program->text());
+        const qsizetype programUnits = oneUnitBreaks(m_program->text()).size();
+        // Its text's length, the last block's end not counted.
+        const auto qtsUnits = [&] { return m_qts->document()->characterCount() - 1; };
         const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).first()[0];
         bool takenBack = false;
-        while (m_qts->document()->toPlainText().size() < programText.size()
-               && m_qts->document()->isUndoAvailable()) {
-            const qsizetype before = m_qts->document()->toPlainText().size();
+        while (qtsUnits() < programUnits && m_qts->document()->isUndoAvailable()) {
+            const qsizetype before = qtsUnits();
             QTest::keyClick(m_qts.get(), undo.key(), undo.keyboardModifiers());
             step = m_qts->document()->availableUndoSteps();
             takenBack = true;
-            if (m_qts->document()->toPlainText().size() <= before)
+            if (qtsUnits() <= before)
                 break;
         }
         return takenBack;
@@ -956,8 +957,14 @@ private:
     QList<qsizetype> withoutRowsPastItemCuts(const QList<qsizetype> &rows) const
     {
         QList<qsizetype> kept;
+        QTextBlock line;
+        qsizetype cut = -1;
         for (const qsizetype row : rows) {
-            const qsizetype cut = firstItemCut(m_qts->document()->findBlock(int(row)));
+            // Each line's cut found once, for its first row.
+            if (!line.isValid() || !line.contains(int(row))) {
+                line = m_qts->document()->findBlock(int(row));
+                cut = firstItemCut(line);
+            }
             if (cut < 0 || row <= cut)
                 kept << row;
         }
